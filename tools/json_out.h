@@ -1,0 +1,25 @@
+#pragma once
+// Writes one JSON object per reply. Texts are UTF-16 and may hold lone surrogates (an
+// error message quotes its text unchanged), which UTF-8 cannot carry: they go out as
+// \uXXXX escapes so that nothing is lost.
+#include <string>
+#include <string_view>
+
+namespace morvel::replay {
+
+std::string JsonString(std::u16string_view text);
+std::string JsonString(std::string_view ascii);
+
+// Builds {"k": v, ...} in insertion order.
+class JsonObject {
+public:
+    JsonObject& Raw(std::string_view key, std::string_view json);
+    JsonObject& Text(std::string_view key, std::u16string_view text);
+    JsonObject& Ascii(std::string_view key, std::string_view text);
+    std::string Done() const { return body_ + "}"; }
+
+private:
+    std::string body_ = "{";
+};
+
+}  // namespace morvel::replay

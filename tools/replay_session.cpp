@@ -1,0 +1,190 @@
+#include "replay_session.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "json_out.h"
+#include "utf.h"
+
+namespace morvel::replay {
+namespace {
+
+using nlohmann::json;
+
+// A command the tool cannot carry out; becomes a BadCommand reply.
+struct BadCommand : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string ErrorJson(std::string_view cls, std::u16string_view message) {
+    return JsonObject().Ascii("class", cls).Text("message", message).Done();
+}
+
+std::string ErrorReply(std::string_view cls, std::u16string_view message) {
+    return JsonObject().Raw("error", ErrorJson(cls, message)).Done();
+}
+
+std::string ErrorReply(const Exception& e) { return ErrorReply(e.ClassName(), e.Message()); }
+
+std::u16string Text(const json& v, const char* what) {
+    if (!v.is_string()) throw BadCommand(std::string(what) + " must be a string");
+    auto text = FromUtf8(v.get_ref<const std::string&>());
+    if (!text) throw BadCommand(std::string(what) + " is not valid UTF-8");
+    return *text;
+}
+
+std::optional<std::u16string> TextOrNull(const json& v, const char* what) {
+    if (v.is_null()) return std::nullopt;
+    return Text(v, what);
+}
+
+Currency Count(const json& v, const char* what) {
+    if (!v.is_string()) throw BadCommand(std::string(what) + " must be a count as a string");
+    const auto& s = v.get_ref<const std::string&>();
+    std::int64_t c = 0;
+    const char* end = s.data() + s.size();
+    const bool digitsOnly = !s.empty() && (s[0] == '-' || (s[0] >= '0' && s[0] <= '9'));
+    const auto [ptr, ec] = std::from_chars(s.data(), end, c);
+    if (!digitsOnly || ec != std::errc() || ptr != end) {
+        throw BadCommand(std::string(what) + " is not a count of the range: " + s);
+    }
+    return Currency{c};
+}
+
+std::string CountReply(Currency c) {
+    return JsonObject().Ascii("count", std::to_string(c.count)).Done();
+}
+
+std::string OneChar(char16_t c) { return JsonString(std::u16string_view(&c, 1)); }
+
+std::string Operation(const json& op, const json& a, const json& b) {
+    if (!op.is_string()) throw BadCommand("op must be add, sub, mul or div");
+    const std::string& name = op.get_ref<const std::string&>();
+    Currency (*fn)(Currency, Currency) = nullptr;
+    if (name == "add") fn = CurrAdd;
+    else if (name == "sub") fn = CurrSub;
+    else if (name == "mul") fn = CurrMul;
+    else if (name == "div") fn = CurrDiv;
+    else throw BadCommand("unknown op: " + name);
+    const Currency x = Count(a, "a");
+    const Currency y = Count(b, "b");
+    try {
+        return CountReply(fn(x, y));
+    } catch (const EMathError& e) {
+        return ErrorReply(e);
+    }
+}
+
+}  // namespace
+
+ReplaySession::ReplaySession() { NewCalculator(); }
+
+void ReplaySession::NewCalculator() {
+    display_ = PlainDisplay();
+    calc_ = std::make_unique<Calculator>(display_);
+    calc_->FormCreate();
+}
+
+std::string ReplaySession::StateReply(std::string_view errorJson) const {
+    return JsonObject()
+        .Text("InputVal1", calc_->InputVal1)
+        .Text("InputVal2", calc_->InputVal2)
+        .Text("LastResult", calc_->LastResult)
+        .Raw("CalcMode", std::to_string(calc_->CalcMode))
+        .Text("CalcSpace", display_.calcSpace)
+        .Text("ResultDisplay", display_.resultDisplay)
+        .Raw("error", errorJson)
+        .Done();
+}
+
+std::string ReplaySession::Handle(std::string_view line) {
+    try {
+        return Dispatch(line);
+    } catch (const BadCommand& e) {
+        return ErrorReply("BadCommand", FromUtf8(e.what()).value_or(u"bad command"));
+    } catch (const json::exception& e) {
+        return ErrorReply("BadCommand", FromUtf8(e.what()).value_or(u"bad command"));
+    } catch (const std::exception& e) {
+        return ErrorReply("InternalError", FromUtf8(e.what()).value_or(u"internal error"));
+    }
+}
+
+std::string ReplaySession::Dispatch(std::string_view line) {
+    const json cmd = json::parse(line);
+    if (!cmd.is_object()) throw BadCommand("expected a JSON object");
+    if (cmd.contains("op")) {
+        if (cmd.size() != 3 || !cmd.contains("a") || !cmd.contains("b")) {
+            throw BadCommand("op takes {\"op\": ..., \"a\": count, \"b\": count}");
+        }
+        return Operation(cmd["op"], cmd["a"], cmd["b"]);
+    }
+    if (cmd.size() != 1) throw BadCommand("expected an object with one command");
+    const auto& [name, arg] = *cmd.items().begin();
+
+    if (name == "regional") {
+        if (!arg.is_object() || !arg.contains("decimal") || !arg.contains("group")) {
+            throw BadCommand("regional takes {\"decimal\": s|null, \"group\": s|null}");
+        }
+        const RegionalSeparators raw{TextOrNull(arg["decimal"], "decimal"),
+                                     TextOrNull(arg["group"], "group")};
+        SetRegionalSource([raw] { return raw; });
+        LoadNumberSettings();
+        const NumberSettings& s = CurrentNumberSettings();
+        return JsonObject()
+            .Raw("DecimalSeparator", OneChar(s.DecimalSeparator))
+            .Raw("ThousandSeparator", OneChar(s.ThousandSeparator))
+            .Done();
+    }
+    if (name == "fromText") {
+        const std::u16string text = Text(arg, "fromText");
+        try {
+            return CountReply(CurrFromText(text));
+        } catch (const EConvertError& e) {
+            return ErrorReply(e);
+        }
+    }
+    if (name == "render") {
+        const Currency v = Count(arg, "render");
+        return JsonObject()
+            .Text("plain", CurrToPlainText(v))
+            .Text("general", CurrToGeneralText(v))
+            .Text("pattern", CurrToPatternText(u"#,0.####", v))
+            .Done();
+    }
+    if (name == "new") {
+        if (!arg.is_boolean() || !arg.get<bool>()) throw BadCommand("new takes true");
+        NewCalculator();
+        return JsonObject().Raw("ok", "true").Done();
+    }
+    if (name == "key") {
+        const auto key = KeyFromCaption(Text(arg, "key"));
+        if (!key || InfoOf(*key).action == KeyAction::StayOnTop ||
+            InfoOf(*key).action == KeyAction::None) {
+            throw BadCommand("unknown key: " + arg.dump());
+        }
+        try {
+            calc_->Press(*key);
+            return StateReply("null");
+        } catch (const Exception& e) {
+            return StateReply(ErrorJson(e.ClassName(), e.Message()));
+        }
+    }
+    if (name == "calc") {
+        if (!arg.is_array() || arg.size() != 3 || !arg[1].is_number_integer()) {
+            throw BadCommand("calc takes [val1, mode, val2]");
+        }
+        const std::u16string val1 = Text(arg[0], "val1");
+        const std::u16string val2 = Text(arg[2], "val2");
+        const auto mode = arg[1].get<std::int64_t>();
+        if (mode < INT32_MIN || mode > INT32_MAX) throw BadCommand("mode is out of range");
+        try {
+            return CountReply(calc_->CalcResult(val1, static_cast<int>(mode), val2));
+        } catch (const Exception& e) {
+            return ErrorReply(e);
+        }
+    }
+    throw BadCommand("unknown command: " + name);
+}
+
+}  // namespace morvel::replay
