@@ -1,0 +1,59 @@
+// The rules that turn the desktop's raw separator strings into the settings in force.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "number_settings.h"
+#include "test_support.h"
+
+namespace morvel {
+namespace {
+
+struct RegionalRow {
+    const char* name;
+    std::optional<std::u16string> decimal;
+    std::optional<std::u16string> group;
+    char16_t decimalSeparator;
+    char16_t thousandSeparator;
+};
+
+void PrintTo(const RegionalRow& r, std::ostream* os) { *os << r.name; }
+
+class Regional : public testing::TestWithParam<RegionalRow> {};
+
+TEST_P(Regional, FollowsTheRules) {
+    const RegionalRow& r = GetParam();
+    const NumberSettings s = NumberSettingsFromRegional({r.decimal, r.group});
+    EXPECT_EQ(s.DecimalSeparator, r.decimalSeparator);
+    EXPECT_EQ(s.ThousandSeparator, r.thousandSeparator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Regional, testing::Values(
+    RegionalRow{"point_comma", u".", u",", u'.', u','},
+    RegionalRow{"comma_point", u",", u".", u',', u'.'},
+    RegionalRow{"none_given", std::nullopt, std::nullopt, u'.', u','},
+    RegionalRow{"two_units_take_first", u",x", u"'x", u',', u'\''},
+    RegionalRow{"three_units_default", u",,,", u"...", u'.', u','},
+    RegionalRow{"empty_group_means_none", u",", u"", u',', u'\0'},
+    RegionalRow{"empty_decimal_is_point", u"", u" ", u'.', u' '},
+    RegionalRow{"narrow_nbsp_group", u",", u"\u202f", u',', u'\u202f'},
+    RegionalRow{"arabic_decimal", u"\u066b", u"\u066c", u'\u066b', u'\u066c'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadNumberSettings, ReadsTheInstalledSourceEachTime) {
+    ScopedNumberSettings restore(kPointComma);
+    char16_t decimal = u',';
+    SetRegionalSource([&] { return RegionalSeparators{std::u16string(1, decimal), u"."}; });
+    LoadNumberSettings();
+    EXPECT_EQ(CurrentNumberSettings(), kCommaPoint);
+    decimal = u'.';
+    EXPECT_EQ(CurrentNumberSettings().DecimalSeparator, u',');  // only a reload changes it
+    LoadNumberSettings();
+    EXPECT_EQ(CurrentNumberSettings().DecimalSeparator, u'.');
+    SetRegionalSource(nullptr);  // back to the built-in "." and ","
+    LoadNumberSettings();
+    EXPECT_EQ(CurrentNumberSettings(), kPointComma);
+}
+
+}  // namespace
+}  // namespace morvel

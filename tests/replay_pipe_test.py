@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Drives morvel-replay through a pipe, one line at a time: each command must be answered
+by exactly one line, at once, and bad lines must not stop it."""
+import json
+import subprocess
+import sys
+import unittest
+
+TOOL = sys.argv.pop(1) if len(sys.argv) > 1 else "morvel-replay"
+
+
+class Replay:
+    def __init__(self):
+        self.proc = subprocess.Popen([TOOL], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def raw(self, line: bytes):
+        self.proc.stdin.write(line + b"\n")
+        self.proc.stdin.flush()
+        reply = self.proc.stdout.readline()  # blocks until the reply is flushed
+        return json.loads(reply)
+
+    def send(self, command):
+        return self.raw(json.dumps(command, ensure_ascii=False).encode())
+
+    def close(self):
+        self.proc.stdin.close()
+        rest = self.proc.stdout.read()
+        self.proc.stdout.close()
+        code = self.proc.wait(timeout=10)
+        return rest, code
+
+
+class ReplayPipe(unittest.TestCase):
+    def setUp(self):
+        self.r = Replay()
+
+    def tearDown(self):
+        rest, code = self.r.close()
+        self.assertEqual(rest, b"", "no reply without a command")
+        self.assertEqual(code, 0)
+
+    def test_regional(self):
+        self.assertEqual(self.r.send({"regional": {"decimal": ",", "group": "."}}),
+                         {"DecimalSeparator": ",", "ThousandSeparator": "."})
+        self.assertEqual(self.r.send({"regional": {"decimal": None, "group": ""}}),
+                         {"DecimalSeparator": ".", "ThousandSeparator": "\u0000"})
+        self.assertEqual(self.r.send({"regional": {"decimal": "abc", "group": None}}),
+                         {"DecimalSeparator": ".", "ThousandSeparator": ","})
+
+    def test_from_text(self):
+        self.assertEqual(self.r.send({"fromText": "-12.34"}), {"count": "-123400"})
+        self.assertEqual(self.r.send({"fromText": "922337203685477.5807"}),
+                         {"count": "9223372036854775807"})
+        self.assertEqual(self.r.send({"fromText": "1,234"}), {"error": {
+            "class": "EConvertError", "message": "'1,234' は浮動小数点数ではありません"}})
+        self.r.send({"regional": {"decimal": ",", "group": "."}})
+        self.assertEqual(self.r.send({"fromText": "1,5"}), {"count": "15000"})
+
+    def test_render(self):
+        self.assertEqual(self.r.send({"render": "-9223372036854775808"}), {
+            "plain": "-922337203685477.5808", "general": "-922337203685477.5808",
+            "pattern": "-922,337,203,685,477.5808"})
+
+    def test_op(self):
+        self.assertEqual(self.r.send({"op": "mul", "a": "489793", "b": "39029342971268430"}),
+                         {"count": "1911629898192647814"})
+        self.assertEqual(self.r.send({"op": "div", "a": "31", "b": "20000"}), {"count": "15"})
+        self.assertEqual(self.r.send({"op": "div", "a": "50000", "b": "0"}), {"error": {
+            "class": "EZeroDivide", "message": "0 による浮動小数点数除算"}})
+        self.assertEqual(self.r.send({"op": "add", "a": "9223372036854775807", "b": "1"}),
+                         {"error": {"class": "EInvalidOp", "message": "不正な浮動小数点数演算命令"}})
+
+    def test_keys_new_and_calc(self):
+        for k in ["1", "2", "+", "3"]:
+            self.r.send({"key": k})
+        self.assertEqual(self.r.send({"key": "="}), {
+            "InputVal1": "", "InputVal2": "", "LastResult": "15", "CalcMode": 0,
+            "CalcSpace": "12 + 3 = ", "ResultDisplay": "15", "error": None})
+        for k in ["8", "/", "0"]:
+            self.r.send({"key": k})
+        self.assertEqual(self.r.send({"key": "="}), {
+            "InputVal1": "8", "InputVal2": "0", "LastResult": "", "CalcMode": 4,
+            "CalcSpace": "8 /", "ResultDisplay": "0",
+            "error": {"class": "EZeroDivide", "message": "0 による浮動小数点数除算"}})
+        self.assertEqual(self.r.send({"new": True}), {"ok": True})
+        self.assertEqual(self.r.send({"key": "←"})["ResultDisplay"], "")
+        self.assertEqual(self.r.send({"calc": ["12", 3, "3"]}), {"count": "360000"})
+        self.assertEqual(self.r.send({"calc": ["x", 0, "y"]}), {"count": "0"})
+        self.assertEqual(self.r.send({"calc": ["1", 1, "y"]})["error"]["message"],
+                         "'y' は浮動小数点数ではありません")
+
+    def test_settings_belong_to_the_process(self):
+        self.r.send({"regional": {"decimal": ",", "group": "."}})
+        self.r.send({"new": True})
+        for k in ["1", "2", "3", "4", "."]:
+            self.r.send({"key": k})
+        self.assertEqual(self.r.send({"key": "5"})["ResultDisplay"], "1.234,5")
+
+    def test_bad_lines_get_an_error_and_the_tool_goes_on(self):
+        bad = [b"", b"not json", b"[1, 2]", b'{"unknown": 1}', b'{"fromText": 5}',
+               b'{"render": "9223372036854775808"}', b'{"render": "12a"}', b'{"render": " 1"}',
+               b'{"op": "pow", "a": "1", "b": "1"}', b'{"op": "add", "a": "1"}',
+               b'{"key": "x"}', b'{"key": "\xe9\x80\x9a\xe5\xb8\xb8"}', b'{"new": false}',
+               b'{"calc": ["1", "1", "2"]}', b'{"regional": {"decimal": 1, "group": null}}',
+               b'{"fromText": "\\ud800"}', b"\xff\xfe", b'{"fromText": "1"} trailing']
+        for line in bad:
+            reply = self.r.raw(line)
+            self.assertEqual(reply["error"]["class"], "BadCommand", line)
+            self.assertIsInstance(reply["error"]["message"], str)
+        self.assertEqual(self.r.send({"fromText": "5"}), {"count": "50000"})
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
