@@ -1,0 +1,99 @@
+#include "tapplication.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+#include <new>
+
+#include "app_title.h"
+#include "errors.h"
+#include "form_layout.h"
+#include "handler_guard.h"
+#include "regional_settings.h"
+#include "shutdown_signals.h"
+#include "tform2.h"
+
+// The icon lives in this library's resources, so that any copy of the binary has it.
+static void InitIconResource() { Q_INIT_RESOURCE(morvel); }
+
+namespace morvel::app {
+namespace {
+
+QString MessageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        const std::u16string& m = e.Message();
+        return QString(reinterpret_cast<const QChar*>(m.data()), static_cast<qsizetype>(m.size()));
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("メモリが不足しています");
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("予期しないエラーが発生しました");
+    }
+}
+
+}  // namespace
+
+void ChoosePlatform() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Run-time start: the number settings before any window, then title and icon.
+    regional_ = std::make_unique<RegionalSettings>();
+    regional_->WatchLocaleService();
+    title_ = ApplicationTitleFromPath(applicationFilePath());
+    InitIconResource();
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+    QFont font;
+    font.setFamilies(ui::FontFamilies());
+    font.setPixelSize(ui::kWindowFontPixels);
+    setFont(font);
+    ui::SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
+    shutdown_ = std::make_unique<ShutdownSignals>();
+}
+
+TApplication::~TApplication() {
+    ui::SetExceptionHandler(nullptr);
+    delete mainForm_;  // the application owns the window
+    mainForm_ = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::CreateForm(ui::TForm2*& form) {
+    form = nullptr;
+    ui::Guarded([&] {
+        form = new ui::TForm2();
+        if (mainForm_ == nullptr) mainForm_ = form;
+    });
+}
+
+int TApplication::Run() {
+    if (mainForm_ == nullptr) return 0;
+    mainForm_->show();
+    return exec();
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (!error) return;
+    ShowException(MessageOf(error));
+}
+
+void TApplication::ShowException(const QString& message) {
+    QWidget* owner = activeWindow() ? activeWindow() : mainForm_;
+    QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace morvel::app

@@ -1,0 +1,46 @@
+#pragma once
+// The stored layout of the main window, at 96 dpi, as data: the window builds itself from
+// this table and nothing else places a control.
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+#include "key_table.h"
+
+namespace morvel::ui {
+
+enum class ControlClass { Label, Button };
+
+struct ControlSpec {
+    const char* name;
+    ControlClass cls;
+    QRect geometry;
+    int tabOrder;             // -1: takes no focus
+    std::optional<Key> key;   // buttons: what they are; their caption comes with the key
+    int fontPixels;
+};
+
+// In the window's component order: ResultDisplay, Button1..Button22, CalcSpace.
+std::span<const ControlSpec> FormLayout();
+
+struct MenuSpec {
+    const char* name;
+    const char* parent;  // nullptr: on the menu bar
+    const char* caption;
+    char mnemonic;       // the letter the menu gives the item, shown as "(X)"
+};
+
+// The menu bar and its drop-downs, in display order.
+std::span<const MenuSpec> MenuLayout();
+
+inline constexpr int kClientWidth = 258;
+inline constexpr int kClientHeight = 290;
+inline constexpr int kWindowFontPixels = 12;
+
+// "Segoe UI" first, then a family that has the Japanese glyphs, so that the look does not
+// depend on what fontconfig picks for the current language.
+QStringList FontFamilies();
+
+}  // namespace morvel::ui

@@ -1,0 +1,67 @@
+#pragma once
+// The main window: a menu bar, two display lines and the 22 keys, built from the stored
+// layout. It is the calculator's display; its handlers call the calculator and nothing else.
+#include <QMainWindow>
+#include <QPoint>
+#include <QSize>
+#include <array>
+#include <string>
+
+#include "calc_display.h"
+#include "calculator.h"
+
+class QLabel;
+
+namespace morvel::ui {
+
+class KeyButton;
+
+enum class FormStyle { fsNormal, fsStayOnTop };
+
+class TForm2 : public QMainWindow, public CalcDisplay {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    void SetCalcSpace(const std::u16string& text) override;
+    void SetResultDisplay(const std::u16string& text) override;
+    std::u16string ResultDisplayText() const override { return resultText_; }
+
+    FormStyle GetFormStyle() const { return formStyle_; }
+    // Changes only whether the window stays on top: no hide, no new native window.
+    void SetFormStyle(FormStyle style);
+
+    Calculator& Calc() { return calc_; }
+    // The outer size that holds the menu bar and the 258 x 290 client area.
+    QSize StoredSize() const { return storedSize_; }
+
+public slots:
+    void Button1Click();  // stay on top, or not
+    // Buttons 2 to 22 run what the key table binds to them; "?" has nothing bound.
+    void ButtonClick(int button);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void FormCreate();
+
+    QLabel* calcSpace_ = nullptr;
+    QLabel* resultDisplay_ = nullptr;
+    std::array<KeyButton*, 22> buttons_{};
+    std::u16string resultText_;
+    FormStyle formStyle_ = FormStyle::fsNormal;
+    QSize storedSize_;
+    QPoint normalPos_;
+    bool placed_ = false;
+    Calculator calc_{*this};
+};
+
+// The one main window, for the whole run.
+extern TForm2* Form2;
+
+}  // namespace morvel::ui
