@@ -1,0 +1,28 @@
+// The window on a screen of another density, through the offscreen screen configuration that
+// the test registration passes (192 dpi, or below 96 dpi).
+#include <QScreen>
+
+#include "window_fixture.h"
+
+using namespace morvel::testing_ui;
+
+class WindowDpiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scalesWithTheScreen() {
+        const qreal expected = qEnvironmentVariable("MORVEL_EXPECT_DPR").toDouble();
+        LiveWindow w;
+        QCOMPARE(w.form->devicePixelRatioF(), expected);
+        QWidget* client = w.form->centralWidget();
+        QCOMPARE(client->size(), QSize(258, 290));  // in device-independent pixels
+        const QPixmap frame = client->grab();
+        QCOMPARE(frame.size(), QSize(qRound(258 * expected), qRound(290 * expected)));
+        // Fonts keep their pixel heights in device-independent pixels, so they scale too.
+        QCOMPARE(w.Line("ResultDisplay")->font().pixelSize(), 27);
+        const QPixmap line = w.Line("ResultDisplay")->grab();
+        QCOMPARE(line.size(), QSize(qRound(248 * expected), qRound(47 * expected)));
+    }
+};
+
+QTEST_MAIN(WindowDpiTest)
+#include "window_dpi_test.moc"

@@ -1,0 +1,75 @@
+#pragma once
+// Helpers for driving the live main window as a user does: keys found by object name,
+// pressed by real mouse clicks and key events.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "handler_guard.h"
+#include "key_table.h"
+#include "tform2.h"
+#include "utf.h"
+
+namespace morvel::testing_ui {
+
+inline QString Q(std::u16string_view s) {
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+inline std::u16string U(const QString& s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
+                          static_cast<std::size_t>(s.size()));
+}
+
+struct RecordedError {
+    std::string cls;
+    std::u16string message;
+};
+
+// A shown main window whose errors are recorded instead of being shown in a box.
+class LiveWindow {
+public:
+    LiveWindow() {
+        ui::SetExceptionHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const Exception& x) {
+                lastError = RecordedError{x.ClassName(), x.Message()};
+            } catch (...) {
+                lastError = RecordedError{"other", u""};
+            }
+        });
+        form = std::make_unique<ui::TForm2>();
+        form->show();
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form.get());
+    }
+    ~LiveWindow() { ui::SetExceptionHandler(nullptr); }
+
+    QPushButton* Button(int n) const {
+        return form->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
+    }
+    QPushButton* Button(Key k) const { return Button(InfoOf(k).button); }
+    QLabel* Line(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
+    QString CalcSpace() const { return Line("CalcSpace")->text(); }
+    QString ResultDisplay() const { return Line("ResultDisplay")->text(); }
+
+    // Clicks the keys of a script such as u"1 2 + 3 =" with the mouse.
+    void Click(std::u16string_view script) {
+        std::size_t at = 0;
+        while (at < script.size()) {
+            const std::size_t end = std::min(script.find(u' ', at), script.size());
+            const auto key = KeyFromCaption(script.substr(at, end - at));
+            if (key) QTest::mouseClick(Button(*key), Qt::LeftButton);
+            at = end + 1;
+        }
+    }
+
+    std::optional<RecordedError> lastError;
+    std::unique_ptr<ui::TForm2> form;
+};
+
+}  // namespace morvel::testing_ui
