@@ -25,6 +25,9 @@ public:
     // which is fine: the program runs all the same.
     bool WatchLocaleService();
 
+    // Where a LocaleChange reload reads the system locale from.
+    void SetSystemLocale(SystemLocale systemLocale) { systemLocale_ = std::move(systemLocale); }
+
     // The locale whose separators are in force.
     QLocale Current() const { return current_; }
 

@@ -1,0 +1,345 @@
+// The application shell around the live window: the title, the error box, the number
+// settings refresh through both triggers. The system bus is a private dbus-daemon that this
+// test starts and ends; a fake locale service is served on it.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <stdexcept>
+
+#include "app_title.h"
+#include "handler_guard.h"
+#include "number_settings.h"
+#include "regional_settings.h"
+#include "tapplication.h"
+#include "tform2.h"
+
+using namespace morvel;
+
+namespace {
+
+// A system bus of our own, passed to the program through DBUS_SYSTEM_BUS_ADDRESS.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address=1")});
+        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000)) {
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", address_.toUtf8());
+        }
+    }
+    ~PrivateBus() {
+        daemon_.kill();  // by its process id, which QProcess holds
+        daemon_.waitForFinished(5000);
+    }
+    const QString& Address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+PrivateBus* g_bus = nullptr;
+
+// The locale service's object, with the one property the program reads.
+class FakeLocale1 : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.locale1")
+    Q_PROPERTY(QStringList Locale READ Locale)
+public:
+    QStringList Locale() const { return locale; }
+    QStringList locale{QStringLiteral("LANG=C.UTF-8")};
+};
+
+}  // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+public:
+    explicit AppTest(app::TApplication& application) : app_(application) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void titleFromExecutableName_data();
+    void titleFromExecutableName();
+    void boxTextRule_data();
+    void boxTextRule();
+    void numericLocaleName();
+
+    void titleIsOnlyTheBoxCaption();
+    void zeroDivideBox();
+    void conversionBoxKeepsTheLine();
+    void otherExceptionsGetABoxToo();
+    void keysAreBlockedWhileTheBoxIsOpen();
+
+    void localeChangeEventReloads();
+    void localeServiceSignalReloads();
+    void localeServiceInvalidationIsFetched();
+
+private:
+    QPushButton* Button(int n) {
+        return ui::Form2->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
+    }
+    QString Line(const char* name) {
+        return ui::Form2->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+    void Click(std::initializer_list<int> buttons) {
+        for (int n : buttons) QTest::mouseClick(Button(n), Qt::LeftButton);
+    }
+    // Arms a check of the next box; closes it with OK. Set before the click that opens it.
+    void ExpectBox(std::function<void(QMessageBox*)> check) {
+        expected_ = std::move(check);
+        seen_ = false;
+    }
+    void OnWatchdog();
+
+    app::TApplication& app_;
+    QTimer watchdog_;
+    std::function<void(QMessageBox*)> expected_;
+    bool seen_ = false;
+    QStringList unexpected_;
+    FakeLocale1 fake_;
+};
+
+void AppTest::initTestCase() {
+    QVERIFY2(g_bus && !g_bus->Address().isEmpty(), "dbus-daemon did not start");
+    app_.CreateForm(ui::Form2);
+    QVERIFY(ui::Form2);
+    ui::Form2->show();
+    QVERIFY(QTest::qWaitForWindowActive(ui::Form2));
+    // Any box that a test did not ask for fails the run instead of hanging it.
+    connect(&watchdog_, &QTimer::timeout, this, &AppTest::OnWatchdog);
+    watchdog_.start(20);
+}
+
+void AppTest::OnWatchdog() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (expected_) {
+        auto check = std::move(expected_);
+        expected_ = nullptr;
+        seen_ = true;
+        check(box);
+    } else {
+        unexpected_ << box->text();
+    }
+    box->button(QMessageBox::Ok)->click();
+}
+
+void AppTest::init() {
+    SetNumberSettings({u'.', u','});
+    unexpected_.clear();
+    Click({2});  // AC
+}
+
+void AppTest::cleanup() { QVERIFY2(unexpected_.isEmpty(), qPrintable(unexpected_.join(u'|'))); }
+
+void AppTest::cleanupTestCase() { watchdog_.stop(); }
+
+void AppTest::titleFromExecutableName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("two dots") << "/opt/x/MyCalc.Tool.exe" << "Mycalc";
+    QTest::newRow("upper case") << "CALC.EXE" << "Calc";
+    QTest::newRow("no dot") << "/usr/bin/KeyPad" << "Keypad";
+    QTest::newRow("first kept") << "morvel" << "morvel";
+    QTest::newRow("leading dot") << "/tmp/.hidden" << "";
+    QTest::newRow("one letter") << "Q" << "Q";
+}
+
+void AppTest::titleFromExecutableName() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(app::ApplicationTitleFromPath(path), title);
+}
+
+void AppTest::boxTextRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("japanese") << QStringLiteral("不正な浮動小数点数演算命令") << QStringLiteral("不正な浮動小数点数演算命令.");
+    QTest::newRow("full stop") << "done." << "done.";
+    QTest::newRow("blank") << "a " << "a ";
+    QTest::newRow("comma") << "a," << "a,";
+    QTest::newRow("hyphen") << "a-" << "a-";
+    QTest::newRow("parenthesis") << "(a)" << "(a)";
+    QTest::newRow("line break") << "a\n" << "a\n";
+    QTest::newRow("slash is above") << "a/" << "a/.";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800)) + ".";
+}
+
+void AppTest::boxTextRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(app::ErrorBoxText(message), text);
+}
+
+void AppTest::numericLocaleName() {
+    using R = app::RegionalSettings;
+    const QStringList both{"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"};
+    QCOMPARE(R::NumericLocaleName(both, {}), QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(R::NumericLocaleName({"LANG=fr_FR.UTF-8"}, {}), QStringLiteral("fr_FR.UTF-8"));
+    QCOMPARE(R::NumericLocaleName(both, QStringLiteral("C.UTF-8")), QStringLiteral("C.UTF-8"));
+    QCOMPARE(R::NumericLocaleName({"LC_TIME=de_DE"}, {}), QString());
+}
+
+void AppTest::titleIsOnlyTheBoxCaption() {
+    QCOMPARE(app_.Title(), QStringLiteral("morvel_app_tests"));  // the first character stays
+    QCOMPARE(ui::Form2->windowTitle(), QStringLiteral("Morvel"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QApplication::windowIcon().availableSizes().size(), 6);  // 16 24 32 48 64 256
+}
+
+void AppTest::zeroDivideBox() {
+    Click({21, 12, 14});  // 8 / 0
+    ExpectBox([this](QMessageBox* box) {
+        QCOMPARE(box->text(), QStringLiteral("0 による浮動小数点数除算."));
+        QCOMPARE(box->windowTitle(), app_.Title());
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->buttons().size(), 1);
+        QVERIFY(box->button(QMessageBox::Ok));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->parentWidget(), ui::Form2);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+    });
+    QTest::mouseClick(Button(5), Qt::LeftButton);
+    QVERIFY(seen_);
+    QCOMPARE(Line("CalcSpace"), QStringLiteral("8 /"));
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
+    QCOMPARE(ui::Form2->Calc().CalcMode, 4);
+    QTRY_COMPARE(QApplication::focusWidget(), Button(5));  // focus back where it was
+    QTRY_COMPARE(QApplication::activeWindow(), ui::Form2);
+    // No fault stays pending: after AC the next calculation is right at once.
+    Click({2, 17, 12, 21, 5});  // 1 / 8 =
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0.125"));
+}
+
+void AppTest::conversionBoxKeepsTheLine() {
+    for (int n : {20, 16, 16, 7, 7, 22, 16, 14, 7, 8, 21, 18, 19, 22, 22}) Click({n});  // 922337203685477
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("922,337,203,685,477"));
+    ExpectBox([](QMessageBox* box) {
+        QCOMPARE(box->text(), QStringLiteral("'9223372036854778' は浮動小数点数ではありません."));
+    });
+    Click({21});  // 8 crosses the range
+    QVERIFY(seen_);
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("922,337,203,685,477"));
+    ExpectBox([](QMessageBox* box) {
+        QCOMPARE(box->text(), QStringLiteral("'92233720368547781' は浮動小数点数ではありません."));
+    });
+    Click({17});
+    QVERIFY(seen_);
+}
+
+void AppTest::otherExceptionsGetABoxToo() {
+    ExpectBox([](QMessageBox* box) { QCOMPARE(box->text(), QStringLiteral("boom.")); });
+    ui::Guarded([] { throw std::runtime_error("boom"); });
+    QVERIFY(seen_);
+    ExpectBox([](QMessageBox* box) { QVERIFY(!box->text().isEmpty()); });
+    ui::Guarded([] { throw std::bad_alloc(); });
+    QVERIFY(seen_);
+    ExpectBox([](QMessageBox* box) { QVERIFY(!box->text().isEmpty()); });
+    ui::Guarded([] { throw 42; });
+    QVERIFY(seen_);
+    Click({18, 5});
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("5"));
+}
+
+void AppTest::keysAreBlockedWhileTheBoxIsOpen() {
+    Click({21, 12, 14});
+    ExpectBox([this](QMessageBox*) {
+        QWindow* window = ui::Form2->windowHandle();
+        const QPoint seven = Button(22)->mapTo(ui::Form2, Button(22)->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, seven);
+        QTest::mouseClick(window, Qt::LeftButton, {}, Button(2)->mapTo(ui::Form2, QPoint(5, 5)));
+        QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
+    });
+    Click({5});
+    QVERIFY(seen_);
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
+    QCOMPARE(Line("CalcSpace"), QStringLiteral("8 /"));
+    // After the box, the next click is handled normally.
+    QTest::mouseClick(ui::Form2->windowHandle(), Qt::LeftButton, {},
+                      Button(2)->mapTo(ui::Form2, QPoint(5, 5)));
+    QCOMPARE(Line("CalcSpace"), QString());
+}
+
+void AppTest::localeChangeEventReloads() {
+    app_.Regional().SetSystemLocale([] { return QLocale(QLocale::German, QLocale::Germany); });
+    Click({17, 16});  // 12
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    QCOMPARE(CurrentNumberSettings().DecimalSeparator, u',');
+    QCOMPARE(CurrentNumberSettings().ThousandSeparator, u'.');
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("12"));  // nothing rendered again
+    Click({7, 19, 6, 18});                                   // 3 4 . 5
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("1.234,5"));
+    app_.Regional().SetSystemLocale([] { return QLocale::c(); });
+    QCoreApplication::sendEvent(qApp, &change);
+    QCOMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
+}
+
+void AppTest::localeServiceSignalReloads() {
+    QDBusConnection fake = QDBusConnection::connectToBus(g_bus->Address(), QStringLiteral("fake"));
+    QVERIFY(fake.isConnected());
+    QVERIFY(fake.registerService(QStringLiteral("org.freedesktop.locale1")));
+    QVERIFY(fake.registerObject(QStringLiteral("/org/freedesktop/locale1"), &fake_,
+                                QDBusConnection::ExportAllProperties));
+    const auto announce = [&](const QStringList& locale) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/locale1"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        signal << QStringLiteral("org.freedesktop.locale1")
+               << QVariantMap{{QStringLiteral("Locale"), locale}} << QStringList();
+        QVERIFY(fake.send(signal));
+    };
+    Click({17, 16});
+    announce({"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"});
+    QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u',');
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("12"));
+    Click({6, 18});
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("12,5"));
+    announce({"LANG=en_US.UTF-8"});
+    QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
+}
+
+void AppTest::localeServiceInvalidationIsFetched() {
+    QDBusConnection fake(QStringLiteral("fake"));
+    QVERIFY(fake.isConnected());
+    fake_.locale = {QStringLiteral("LANG=fr_FR.UTF-8")};
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/locale1"), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.freedesktop.locale1") << QVariantMap()
+           << QStringList{QStringLiteral("Locale")};
+    QVERIFY(fake.send(signal));
+    QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u',');
+    QCOMPARE(CurrentNumberSettings().ThousandSeparator, QLocale(QLocale::French).groupSeparator().at(0).unicode());
+    fake_.locale = {QStringLiteral("LANG=C.UTF-8")};
+    QVERIFY(fake.send(signal));
+    QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
+}
+
+int main(int argc, char** argv) {
+    PrivateBus bus;  // before the application object, which connects to the system bus
+    g_bus = &bus;
+    app::TApplication application(argc, argv);
+    AppTest test(application);
+    const int failed = QTest::qExec(&test, argc, argv);
+    g_bus = nullptr;
+    return failed;
+}
+
+#include "app_test.moc"
