@@ -12,7 +12,8 @@ constexpr ControlSpec Btn(const char* name, int left, int top, int height, int t
 }
 
 const std::array<ControlSpec, 24> kControls{{
-    {"ResultDisplay", C::Label, QRect(6, 41, 248, 47), -1, std::nullopt, 27},
+    {"ResultDisplay", C::Label, QRect(6, 41, 248, 47), -1, std::nullopt, 27, "結果",
+     "入力中の数値、または計算の結果"},
     Btn("Button1", 4, 103, 25, 0, Key::StayOnTop),
     Btn("Button2", 68, 103, 25, 1, Key::AllClear),
     Btn("Button3", 132, 103, 25, 2, Key::Clear),
@@ -35,7 +36,8 @@ const std::array<ControlSpec, 24> kControls{{
     Btn("Button20", 132, 165, 25, 19, Key::Digit9),
     Btn("Button21", 68, 165, 25, 20, Key::Digit8),
     Btn("Button22", 4, 165, 25, 21, Key::Digit7),
-    {"CalcSpace", C::Label, QRect(4, 8, 250, 21), -1, std::nullopt, 16},
+    {"CalcSpace", C::Label, QRect(4, 8, 250, 21), -1, std::nullopt, 16, "計算式",
+     "組み立て中の式"},
 }};
 
 const std::array<MenuSpec, 5> kMenus{{
@@ -47,6 +49,26 @@ const std::array<MenuSpec, 5> kMenus{{
 }};
 
 }  // namespace
+
+KeyAccessibility AccessibilityOf(Key key, bool stayOnTop) {
+    switch (key) {
+        case Key::StayOnTop:
+            return stayOnTop ? KeyAccessibility{"固定中", "最前面に固定しています。押すと通常の表示に戻します"}
+                             : KeyAccessibility{"通常", "通常の表示です。押すと最前面に固定します"};
+        case Key::AllClear: return {"オールクリア", "計算をすべて消します"};
+        case Key::Clear: return {"クリア", "入力中の数値を消します"};
+        case Key::Backspace: return {"一文字削除", "入力中の数値の最後の一文字を消します"};
+        case Key::Equals: return {"イコール", "計算します"};
+        case Key::Point: return {"小数点", "小数点を入力します"};
+        case Key::Plus: return {"足す", "足し算"};
+        case Key::Minus: return {"引く", "引き算"};
+        case Key::Times: return {"掛ける", "掛け算"};
+        case Key::Divide: return {"割る", "割り算"};
+        case Key::Help: return {"ヘルプ", "何もしません"};
+        case Key::Thousand: return {"ゼロ三つ", "000 を入力します"};
+        default: return {nullptr, "数字を入力します"};  // digits: the caption speaks well
+    }
+}
 
 std::span<const ControlSpec> FormLayout() { return kControls; }
 

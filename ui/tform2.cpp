@@ -1,5 +1,6 @@
 #include "tform2.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "display_line_accessible.h"
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "key_button.h"
@@ -24,6 +26,12 @@ QString ToQString(std::u16string_view s) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
 }
 
+void Describe(QPushButton* button, Key key, bool stayOnTop) {
+    const KeyAccessibility a = AccessibilityOf(key, stayOnTop);
+    button->setAccessibleName(a.name ? QString::fromUtf8(a.name) : button->text());
+    button->setAccessibleDescription(QString::fromUtf8(a.description));
+}
+
 QFont FontOfPixels(int pixels) {
     QFont font;
     font.setFamilies(FontFamilies());
@@ -36,6 +44,11 @@ QFont FontOfPixels(int pixels) {
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     if (Form2 == nullptr) Form2 = this;  // from the moment construction begins
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(DisplayLineAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Morvel"));
     setFont(FontOfPixels(kWindowFontPixels));
@@ -97,6 +110,9 @@ void TForm2::BuildControls() {
             label->setWordWrap(false);
             label->setFocusPolicy(Qt::NoFocus);
             label->setTextInteractionFlags(Qt::NoTextInteraction);
+            label->setProperty("morvelDisplayLine", true);
+            label->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+            label->setAccessibleDescription(QString::fromUtf8(spec.accessibleDescription));
             (qstrcmp(spec.name, "CalcSpace") == 0 ? calcSpace_ : resultDisplay_) = label;
             continue;
         }
@@ -107,6 +123,7 @@ void TForm2::BuildControls() {
         button->setFocusPolicy(Qt::StrongFocus);
         // Enter clicks the focused button and it is drawn as the default one.
         button->setAutoDefault(true);
+        Describe(button, key.key, false);
         buttons_[static_cast<std::size_t>(key.button - 1)] = button;
         tabOrder.emplace_back(spec.tabOrder, button);
         const int n = key.button;
@@ -127,11 +144,20 @@ void TForm2::FormCreate() {
     Guarded([this] { calc_.FormCreate(); });
 }
 
-void TForm2::SetCalcSpace(const std::u16string& text) { calcSpace_->setText(ToQString(text)); }
+void TForm2::SetCalcSpace(const std::u16string& text) { SetLine(calcSpace_, ToQString(text)); }
 
 void TForm2::SetResultDisplay(const std::u16string& text) {
     resultText_ = text;
-    resultDisplay_->setText(ToQString(text));
+    SetLine(resultDisplay_, ToQString(text));
+}
+
+void TForm2::SetLine(QLabel* line, const QString& text) {
+    const QString old = line->text();
+    line->setText(text);
+    if (QAccessible::isActive() && old != text) {
+        QAccessibleTextUpdateEvent update(line, 0, old, text);
+        QAccessible::updateAccessibility(&update);
+    }
 }
 
 void TForm2::SetFormStyle(FormStyle style) {
@@ -153,6 +179,7 @@ void TForm2::Button1Click() {
             SetFormStyle(FormStyle::fsNormal);
             buttons_[0]->setText(QStringLiteral("通常"));
         }
+        Describe(buttons_[0], Key::StayOnTop, formStyle_ == FormStyle::fsStayOnTop);
     });
 }
 

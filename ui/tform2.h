@@ -49,6 +49,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void FormCreate();
+    void SetLine(QLabel* line, const QString& text);
 
     QLabel* calcSpace_ = nullptr;
     QLabel* resultDisplay_ = nullptr;

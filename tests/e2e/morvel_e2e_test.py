@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""The real morvel binary under Xvfb with openbox: the window as the window manager sees it,
+clicks by coordinates, stay-on-top, the error box, shut-down. The lines are read through
+the accessibility bus, as a screen reader would. Everything runs in a private X session
+with its own session bus, started and ended here.
+
+    morvel_e2e_test.py /path/to/morvel [artefact-dir]"""
+import os
+import re
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import XSession  # noqa: E402
+
+MORVEL = os.path.abspath(sys.argv.pop(1))
+ARTEFACTS = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else tempfile.mkdtemp()
+os.makedirs(ARTEFACTS, exist_ok=True)
+
+# Client-area centres of the keys, from the stored layout (the test's own copy).
+KEYS = {
+    "通常": (33, 115), "AC": (97, 115), "C": (161, 115), "←": (225, 115),
+    "?": (33, 146), "/": (97, 146), "*": (161, 146), "-": (225, 146),
+    "7": (33, 177), "8": (97, 177), "9": (161, 177), "+": (225, 193),
+    "4": (33, 208), "5": (97, 208), "6": (161, 208),
+    "1": (33, 239), "2": (97, 239), "3": (161, 239), "=": (225, 254),
+    "0": (33, 269), "000": (97, 269), ".": (161, 269),
+}
+
+SESSION = None
+
+
+def setUpModule():
+    global SESSION
+    SESSION = XSession()
+    SESSION.procs.append(SESSION.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = SESSION.env["DBUS_SESSION_BUS_ADDRESS"]
+    os.environ["DISPLAY"] = SESSION.display
+
+
+def tearDownModule():
+    SESSION.close()
+
+
+class Morvel:
+    """One running copy of the program and its top-level window."""
+
+    def __init__(self, binary=MORVEL, env=None):
+        self.x = SESSION
+        env = dict(env or SESSION.env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env.pop("QT_ACCESSIBILITY", None)
+        env.pop("NO_AT_BRIDGE", None)
+        self.proc = self.x.start([binary], env=env)
+        self.wid = self.x.wait_for(lambda: self.x.windows_of(self.proc.pid), "the main window")[0]
+        self.x.wait_for(lambda: "IsViewable" in self.info(), "the window to be mapped")
+        self.menu_height = self.geometry()[3] - 290  # the client area lies below the menu bar
+
+    def info(self):
+        return self.x.run(["xwininfo", "-id", str(self.wid)]).stdout
+
+    def geometry(self):
+        out = self.info()
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))  # noqa: E731
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+
+    def prop(self, name):
+        return self.x.run(["xprop", "-id", str(self.wid), name]).stdout
+
+    def click(self, *keys):
+        for key in keys:
+            x, y = KEYS[key]
+            self.x.run(["xdotool", "mousemove", "--window", str(self.wid), str(x),
+                        str(y + self.menu_height), "click", "1"])
+            time.sleep(0.05)
+
+    def accessible(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def lines(self):
+        """(CalcSpace, ResultDisplay) as the accessibility tree reports them."""
+        import pyatspi
+        app = self.x.wait_for(self.accessible, "the program on the accessibility bus")
+        found = {}
+
+        def walk(node):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC):
+                    found[child.name] = child.queryText().getText(0, -1)
+                walk(child)
+        walk(app)
+        return found.get("計算式"), found.get("結果")
+
+    def buttons(self):
+        import pyatspi
+        app = self.x.wait_for(self.accessible, "the program on the accessibility bus")
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                    found.append(child)
+                walk(child)
+        walk(app)
+        return found
+
+    def wait_result(self, expected):
+        return self.x.wait_for(lambda: self.lines()[1] == expected, f"ResultDisplay {expected!r}")
+
+    def close(self):
+        self.x.run(["wmctrl", "-ic", hex(self.wid)])
+        return self.proc.wait(timeout=20)
+
+
+class WindowTest(unittest.TestCase):
+    def test_window_as_the_window_manager_sees_it(self):
+        m = Morvel()
+        try:
+            self.assertIn('"Morvel"', m.prop("_NET_WM_NAME"))
+            x, y, w, h = m.geometry()
+            self.assertEqual(w, 258)
+            self.assertTrue(15 <= h - 290 <= 40, f"menu bar of {h - 290} px")
+            self.assertNotIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
+            self.assertIn("_NET_WM_ICON", m.x.run(["xprop", "-id", str(m.wid)]).stdout)
+            self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", m.prop("_NET_WM_ALLOWED_ACTIONS"))
+            shot = os.path.join(ARTEFACTS, "morvel-window.png")
+            m.click("1", "2", "3", "4", ".", "5", "+")
+            m.wait_result("1234.5")
+            m.x.run(["import", "-window", hex(m.wid), shot])
+            self.assertTrue(os.path.getsize(shot) > 1000)
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_calculation_by_clicks(self):
+        m = Morvel()
+        try:
+            m.click("1", "2", "+", "3", "=")
+            m.wait_result("15")
+            self.assertEqual(m.lines()[0], "12 + 3 = ")
+            m.click("*", "1", "000", "=")
+            m.wait_result("15,000")
+            m.click("AC", "2", "/", "3", "=")
+            m.wait_result("0.6667")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_stay_on_top_keeps_window_place_and_size(self):
+        m = Morvel()
+        try:
+            before = m.geometry()
+            m.click("通常")
+            m.x.wait_for(lambda: "_NET_WM_STATE_ABOVE" in m.prop("_NET_WM_STATE"), "above")
+            self.assertEqual(m.x.windows_of(m.proc.pid), [m.wid])
+            self.assertEqual(m.geometry(), before)
+            m.click("通常")
+            m.x.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in m.prop("_NET_WM_STATE"), "not above")
+            self.assertEqual(m.x.windows_of(m.proc.pid), [m.wid])
+            self.assertEqual(m.geometry(), before)
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_not_resizable_but_maximisable(self):
+        m = Morvel()
+        try:
+            before = m.geometry()
+            m.x.run(["xdotool", "windowsize", str(m.wid), "400", "500"])
+            time.sleep(0.5)
+            m.x.wait_for(lambda: m.geometry()[2:] == before[2:], "the size to snap back")
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "add,maximized_vert,maximized_horz"])
+            m.x.wait_for(lambda: m.geometry()[2] > 500, "the window to be maximised")
+            m.click("7")  # the keys are where they were, at the top-left
+            m.wait_result("7")
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "remove,maximized_vert,maximized_horz"])
+            m.x.wait_for(lambda: m.geometry()[2:] == before[2:], "the stored size again")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_error_box_caption_from_the_executable_name(self):
+        directory = tempfile.mkdtemp()
+        copy = os.path.join(directory, "MyCalc.Tool")
+        shutil.copy(MORVEL, copy)
+        m = Morvel(binary=copy)
+        try:
+            m.click("8", "/", "0", "=")
+            titles = lambda: m.x.run(["wmctrl", "-l"]).stdout  # noqa: E731
+            m.x.wait_for(lambda: re.search(r"\sMycalc$", titles(), re.M), "the error box")
+            self.assertRegex(titles(), re.compile(r"\sMorvel$", re.M))
+            m.x.run(["import", "-window", "root", os.path.join(ARTEFACTS, "morvel-error-box.png")])
+            m.x.run(["xdotool", "key", "Return"])
+            m.x.wait_for(lambda: not re.search(r"\sMycalc$", titles(), re.M), "the box to close")
+            self.assertEqual(m.lines(), ("8 /", "0"))
+        finally:
+            self.assertEqual(m.close(), 0)
+            shutil.rmtree(directory)
+
+    def test_close_with_an_operand_held(self):
+        m = Morvel()
+        m.click("1", "2", "+", "5")
+        m.wait_result("5")
+        self.assertEqual(m.close(), 0)
+
+    def test_session_end_signals_exit_cleanly(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            m = Morvel()
+            m.click("4")
+            m.proc.send_signal(sig)
+            self.assertEqual(m.proc.wait(timeout=20), 0, sig)
+
+    def test_sigterm_while_the_error_box_is_open(self):
+        m = Morvel()
+        m.click("5", "/", "0", "=")
+        m.x.wait_for(lambda: len(m.x.run(["wmctrl", "-l"]).stdout.splitlines()) >= 2, "the box")
+        m.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(m.proc.wait(timeout=20), 0)
+
+    def test_keys_through_the_accessibility_bus(self):
+        m = Morvel()
+        try:
+            names = sorted(b.name for b in m.buttons())
+            self.assertEqual(names, sorted([
+                "通常", "オールクリア", "クリア", "一文字削除", "イコール", "小数点", "3", "6", "足す",
+                "引く", "掛ける", "割る", "ヘルプ", "0", "ゼロ三つ", "2", "1", "5", "4", "9", "8",
+                "7"]))
+            for b in m.buttons():
+                self.assertTrue(b.description, b.name)
+            seven = next(b for b in m.buttons() if b.name == "7")
+            action = seven.queryAction()
+            press = next(i for i in range(action.nActions) if action.getName(i) in ("press", "Press"))
+            action.doAction(press)
+            m.wait_result("7")
+            on_top = next(b for b in m.buttons() if b.name == "通常")
+            on_top.queryAction().doAction(press)
+            m.x.wait_for(lambda: any(b.name == "固定中" for b in m.buttons()), "the new name")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_two_copies_side_by_side(self):
+        a = Morvel()
+        b = Morvel()
+        try:
+            a.click("1")
+            b.click("2")
+            a.wait_result("1")
+            b.wait_result("2")
+        finally:
+            self.assertEqual(a.close(), 0)
+            self.assertEqual(b.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,12 @@
+#pragma once
+// Screen readers get each display line under a name of its own ("計算式", "結果"), with its
+// current text behind the text interface, rather than a label whose name is its text.
+class QObject;
+class QString;
+class QAccessibleInterface;
+
+namespace morvel::ui {
+
+QAccessibleInterface* DisplayLineAccessibleFactory(const QString& className, QObject* object);
+
+}  // namespace morvel::ui
