@@ -136,6 +136,12 @@ class WindowTest(unittest.TestCase):
             self.assertNotIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
             self.assertIn("_NET_WM_ICON", m.x.run(["xprop", "-id", str(m.wid)]).stdout)
             self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", m.prop("_NET_WM_ALLOWED_ACTIONS"))
+            # The keys where the stored layout puts them, below the menu bar.
+            import pyatspi
+            seven = next(b for b in m.buttons() if b.name == "7")
+            ext = seven.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.assertEqual((ext.x - x, ext.y - y, ext.width, ext.height),
+                             (4, 165 + m.menu_height, 58, 25))
             shot = os.path.join(ARTEFACTS, "morvel-window.png")
             m.click("1", "2", "3", "4", ".", "5", "+")
             m.wait_result("1234.5")
@@ -165,7 +171,20 @@ class WindowTest(unittest.TestCase):
             m.x.wait_for(lambda: "_NET_WM_STATE_ABOVE" in m.prop("_NET_WM_STATE"), "above")
             self.assertEqual(m.x.windows_of(m.proc.pid), [m.wid])
             self.assertEqual(m.geometry(), before)
-            m.click("通常")
+            # It stays on top through minimise and restore, and through the error box.
+            m.x.run(["xdotool", "windowminimize", str(m.wid)])
+            m.x.wait_for(lambda: "_NET_WM_STATE_HIDDEN" in m.prop("_NET_WM_STATE"), "minimised")
+            m.x.run(["wmctrl", "-ia", hex(m.wid)])
+            m.x.wait_for(lambda: "_NET_WM_STATE_HIDDEN" not in m.prop("_NET_WM_STATE"), "restored")
+            self.assertIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
+            m.click("1", "/", "0", "=")
+            count = lambda: len(m.x.run(["wmctrl", "-l"]).stdout.splitlines())  # noqa: E731
+            m.x.wait_for(lambda: count() == 2, "the error box")
+            m.x.run(["xdotool", "key", "Return"])
+            m.x.wait_for(lambda: count() == 1, "the box to close")
+            self.assertIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
+            self.assertEqual(m.geometry(), before)
+            m.click("AC", "通常")
             m.x.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in m.prop("_NET_WM_STATE"), "not above")
             self.assertEqual(m.x.windows_of(m.proc.pid), [m.wid])
             self.assertEqual(m.geometry(), before)

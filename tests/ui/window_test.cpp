@@ -1,10 +1,13 @@
 // The live main window: its stored layout, menu, lines, focus keys and stay-on-top key.
-#include <QAbstractEventDispatcher>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleTextInterface>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QWindow>
+#include <functional>
 
 #include "../key_script_rows.h"
 #include "number_settings.h"
@@ -40,6 +43,8 @@ private slots:
 
     void keyScripts_data();
     void keyScripts();
+
+    void accessibilityTree();
 };
 
 void WindowTest::controlsTable_data() {
@@ -444,6 +449,49 @@ void WindowTest::keyScripts() {
     } else {
         QVERIFY(!w.lastError);
     }
+}
+
+void WindowTest::accessibilityTree() {
+    LiveWindow w;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.form.get());
+    QVERIFY(window);
+    QMap<QString, QAccessibleInterface*> keys;
+    QMap<QString, QAccessibleInterface*> lines;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (!child) continue;
+            if (child->role() == QAccessible::Button) keys[child->text(QAccessible::Name)] = child;
+            if (child->role() == QAccessible::StaticText) lines[child->text(QAccessible::Name)] = child;
+            walk(child);
+        }
+    };
+    walk(window);
+    const QStringList names{"通常", "オールクリア", "クリア", "一文字削除", "イコール", "小数点",
+                            "3", "6", "足す", "引く", "掛ける", "割る", "ヘルプ", "0", "ゼロ三つ",
+                            "2", "1", "5", "4", "9", "8", "7"};
+    QCOMPARE(keys.size(), 22);
+    for (const QString& name : names) {
+        QVERIFY2(keys.contains(name), qPrintable(name));
+        QVERIFY2(!keys[name]->text(QAccessible::Description).isEmpty(), qPrintable(name));
+        QVERIFY(keys[name]->state().focusable);
+    }
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.contains("計算式") && lines.contains("結果"));
+    QVERIFY(!lines["結果"]->text(QAccessible::Description).isEmpty());
+
+    // Pressing a key through its accessible action, the result line reports the new text.
+    keys["7"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    keys["足す"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QAccessibleTextInterface* result = lines["結果"]->textInterface();
+    QVERIFY(result);
+    QTRY_COMPARE(result->text(0, result->characterCount()), QStringLiteral("7"));
+    QCOMPARE(lines["計算式"]->textInterface()->text(0, -1), QStringLiteral("7 +"));
+    QCOMPARE(lines["結果"]->text(QAccessible::Value), QStringLiteral("7"));
+
+    keys["通常"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(QAccessible::queryAccessibleInterface(w.Button(1))->text(QAccessible::Name),
+                 QStringLiteral("固定中"));
 }
 
 QTEST_MAIN(WindowTest)
