@@ -120,7 +120,8 @@ std::string ReplaySession::Dispatch(std::string_view line) {
         return Operation(cmd["op"], cmd["a"], cmd["b"]);
     }
     if (cmd.size() != 1) throw BadCommand("expected an object with one command");
-    const auto& [name, arg] = *cmd.items().begin();
+    const std::string name = cmd.begin().key();
+    const json& arg = cmd.begin().value();
 
     if (name == "regional") {
         if (!arg.is_object() || !arg.contains("decimal") || !arg.contains("group")) {
