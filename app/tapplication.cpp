@@ -51,6 +51,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     regional_->WatchLocaleService();
     title_ = ApplicationTitleFromPath(applicationFilePath());
     InitIconResource();
+    setDesktopFileName(QStringLiteral(MORVEL_APP_ID));  // matches the window to its launcher
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     QFont font;
     font.setFamilies(ui::FontFamilies());

@@ -135,6 +135,10 @@ class WindowTest(unittest.TestCase):
             self.assertTrue(15 <= h - 290 <= 40, f"menu bar of {h - 290} px")
             self.assertNotIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
             self.assertIn("_NET_WM_ICON", m.x.run(["xprop", "-id", str(m.wid)]).stdout)
+            # The launcher's StartupWMClass names this window's class.
+            desktop = os.path.join(os.path.dirname(__file__), "..", "..", "data", "org.morvel.Morvel.desktop")
+            wm_class = re.search(r"^StartupWMClass=(.*)$", open(desktop, encoding="utf-8").read(), re.M).group(1)
+            self.assertIn(f'"{wm_class}"', m.prop("WM_CLASS"))
             self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", m.prop("_NET_WM_ALLOWED_ACTIONS"))
             # The keys where the stored layout puts them, below the menu bar.
             import pyatspi

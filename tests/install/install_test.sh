@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the build into a DESTDIR and checks what lands there: the file list, the desktop
+# entry and the AppStream metainfo, each validated by the desktop's own tools.
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
+diff -u "$here/expected-files.txt" <(cd "$dest" && find . \( -type f -o -type l \) | LC_ALL=C sort)
+
+desktop="$dest/usr/share/applications/org.morvel.Morvel.desktop"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net --pedantic "$dest/usr/share/metainfo/org.morvel.Morvel.metainfo.xml"
+
+# Every PNG is square at the size its folder names.
+for png in "$dest"/usr/share/icons/hicolor/*x*/apps/*.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  [ "$(identify -format '%wx%h' "$png")" = "$size" ] || { echo "wrong size: $png"; exit 1; }
+done
+grep -qx 'Icon=org.morvel.Morvel' "$desktop"
+grep -qx 'Exec=morvel' "$desktop"
+echo "install tree and metadata are valid"
