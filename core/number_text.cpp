@@ -1,5 +1,7 @@
 // Conversions between Currency and text. See currency.h for the contract.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "currency.h"
 
@@ -57,6 +59,18 @@ Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) 
     while (i < n && text[i] == u' ') ++i;
     if (i != n) return fail();
 
+    const std::size_t fracDigits = fracEnd - fracBegin;
+    if (exponent == 0 && fracDigits <= 4 && intDigits <= 15) {
+        // What the calculator hands over: exact in 64 bits, nothing to round.
+        std::uint64_t count = 0;
+        for (std::size_t j = intBegin; j < intEnd; ++j) count = count * 10 + (text[j] - u'0');
+        for (std::size_t j = fracBegin; j < fracEnd; ++j) count = count * 10 + (text[j] - u'0');
+        for (std::size_t j = fracDigits; j < 4; ++j) count *= 10;
+        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+        if (count > limit) return fail();
+        return Currency{negative ? static_cast<std::int64_t>(0 - count) : static_cast<std::int64_t>(count)};
+    }
+
     // The digits as one sequence; digit j stands for 10^(last - j) counts.
     const auto digit = [&](std::size_t j) -> unsigned {
         return j < intDigits ? text[intBegin + j] - u'0' : text[fracBegin + j - intDigits] - u'0';
@@ -104,26 +118,109 @@ Currency CurrFromText(std::u16string_view text) {
 
 namespace {
 
-u128 Magnitude(std::int64_t c) {
-    return c < 0 ? static_cast<u128>(-(c + 1)) + 1 : static_cast<u128>(c);
+std::uint64_t Magnitude(std::int64_t c) {
+    return c < 0 ? static_cast<std::uint64_t>(-(c + 1)) + 1 : static_cast<std::uint64_t>(c);
 }
 
-void AppendDigits(std::u16string& out, u128 v, std::size_t minDigits, char16_t group) {
-    const std::size_t start = out.size();
-    std::size_t count = 0;
-    while (v != 0 || count < minDigits) {
-        if (group != 0 && count != 0 && count % 3 == 0) out += group;
-        out += static_cast<char16_t>(u'0' + static_cast<unsigned>(v % 10));
-        v /= 10;
-        ++count;
+// What a picture pattern asks for.
+struct Picture {
+    std::size_t minInt = 1;
+    bool grouping = false;
+    int minDec = 0;
+    int maxDec = 4;
+};
+
+constexpr std::u16string_view kDisplayPattern = u"#,0.####";
+
+Picture ReadPicture(std::u16string_view pattern) {
+    if (pattern.size() == kDisplayPattern.size() &&
+        std::memcmp(pattern.data(), kDisplayPattern.data(), sizeof(char16_t) * kDisplayPattern.size()) == 0) {
+        return {1, true, 0, 4};
     }
-    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    const std::size_t point = pattern.find(u'.');
+    const auto intPart = pattern.substr(0, point);
+    const auto fracPart = point == pattern.npos ? std::u16string_view{} : pattern.substr(point + 1);
+    Picture p;
+    p.minInt = static_cast<std::size_t>(std::count(intPart.begin(), intPart.end(), u'0'));
+    p.grouping = intPart.find(u',') != intPart.npos;
+    p.minDec = static_cast<int>(std::count(fracPart.begin(), fracPart.end(), u'0'));
+    p.maxDec = p.minDec + static_cast<int>(std::count(fracPart.begin(), fracPart.end(), u'#'));
+    return p;
+}
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the text back to front into a buffer of its final length, then makes the string
+// in one allocation: the rendering runs on every key.
+std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t point) {
+    std::uint64_t magnitude = Magnitude(v.count);
+    if (pic.maxDec < 4) {  // round half away from zero at the last position written
+        std::uint64_t unit = 1;
+        for (int d = pic.maxDec; d < 4; ++d) unit *= 10;
+        magnitude = (magnitude + unit / 2) / unit * unit;  // < 2^63 + 5000: no overflow
+    }
+    std::uint64_t whole = magnitude / kCurrencyScale;
+    auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
+    int decimals = std::min(pic.maxDec, 4);
+    for (int d = decimals; d < 4; ++d) frac /= 10;  // positions already rounded away
+    while (decimals > pic.minDec && frac % 10 == 0) {
+        frac /= 10;
+        --decimals;
+    }
+    const std::size_t zerosAfter = static_cast<std::size_t>(std::max(0, pic.minDec - 4));
+    const bool groups = pic.grouping && group != 0;
+    const bool negative = v.count < 0 && magnitude != 0;
+    const bool hasPoint = decimals > 0 || pic.minDec > 0;
+
+    // At most 20 integer digits with 6 separators, the sign, the point and four decimals;
+    // patterns asking for more leading or trailing zeros take the heap.
+    const std::size_t room = 40 + pic.minInt + pic.minInt / 3 + zerosAfter;
+    char16_t stack[64];
+    std::unique_ptr<char16_t[]> heap;
+    char16_t* const end = (room <= 64 ? stack : (heap.reset(new char16_t[room]), heap.get())) + room;
+    char16_t* p = end;
+
+    if (hasPoint) {
+        for (std::size_t z = 0; z < zerosAfter; ++z) *--p = u'0';
+        for (int d = 0; d < decimals; ++d, frac /= 10) *--p = static_cast<char16_t>(u'0' + frac % 10);
+        *--p = point;
+    }
+    std::size_t written = 0;
+    int inGroup = 0;
+    const auto put = [&](char16_t c) {
+        if (groups && inGroup == 3) {
+            *--p = group;
+            inGroup = 0;
+        }
+        *--p = c;
+        ++inGroup;
+        ++written;
+    };
+    while (whole >= 100) {
+        const char* pair = kPairs + 2 * (whole % 100);
+        whole /= 100;
+        put(static_cast<char16_t>(pair[1]));
+        put(static_cast<char16_t>(pair[0]));
+    }
+    if (whole >= 10) {
+        const char* pair = kPairs + 2 * whole;
+        put(static_cast<char16_t>(pair[1]));
+        put(static_cast<char16_t>(pair[0]));
+    } else if (whole > 0) {
+        put(static_cast<char16_t>(u'0' + whole));
+    }
+    while (written < pic.minInt) put(u'0');
+    if (negative) *--p = u'-';
+    return std::u16string(p, static_cast<std::size_t>(end - p));
 }
 
 }  // namespace
 
 std::u16string CurrToPlainText(Currency v, const NumberSettings& settings) {
-    return CurrToPatternText(u"0.####", v, NumberSettings{settings.DecimalSeparator, 0});
+    return Render(v, Picture{1, false, 0, 4}, 0, settings.DecimalSeparator);
 }
 
 std::u16string CurrToPlainText(Currency v) { return CurrToPlainText(v, CurrentNumberSettings()); }
@@ -136,37 +233,7 @@ std::u16string CurrToGeneralText(Currency v) { return CurrToPlainText(v); }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v,
                                  const NumberSettings& settings) {
-    const std::size_t point = pattern.find(u'.');
-    const auto intPart = pattern.substr(0, point);
-    const auto fracPart = point == pattern.npos ? std::u16string_view{} : pattern.substr(point + 1);
-    const auto minInt = static_cast<std::size_t>(std::count(intPart.begin(), intPart.end(), u'0'));
-    const bool grouping = intPart.find(u',') != intPart.npos;
-    const auto minDec = static_cast<int>(std::count(fracPart.begin(), fracPart.end(), u'0'));
-    const int maxDec = minDec + static_cast<int>(std::count(fracPart.begin(), fracPart.end(), u'#'));
-
-    u128 magnitude = Magnitude(v.count);
-    if (maxDec < 4) {  // round half away from zero at the last position written
-        u128 unit = 1;
-        for (int d = maxDec; d < 4; ++d) unit *= 10;
-        magnitude = (magnitude + unit / 2) / unit * unit;
-    }
-    const u128 whole = magnitude / kCurrencyScale;
-    auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
-
-    std::u16string out;
-    if (v.count < 0 && magnitude != 0) out += u'-';
-    AppendDigits(out, whole, minInt, grouping ? settings.ThousandSeparator : u'\0');
-
-    char16_t decimals[4];
-    for (int d = 3; d >= 0; --d, frac /= 10) decimals[d] = static_cast<char16_t>(u'0' + frac % 10);
-    int written = std::min(maxDec, 4);
-    while (written > minDec && written > 0 && decimals[written - 1] == u'0') --written;
-    if (written > 0 || minDec > 0) {
-        out += settings.DecimalSeparator;
-        out.append(decimals, static_cast<std::size_t>(written));
-        for (int d = std::max(written, 4); d < minDec; ++d) out += u'0';
-    }
-    return out;
+    return Render(v, ReadPicture(pattern), settings.ThousandSeparator, settings.DecimalSeparator);
 }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v) {
