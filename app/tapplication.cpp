@@ -8,6 +8,7 @@
 
 #include "app_title.h"
 #include "errors.h"
+#include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "regional_settings.h"
@@ -53,10 +54,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitIconResource();
     setDesktopFileName(QStringLiteral(MORVEL_APP_ID));  // matches the window to its launcher
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
-    QFont font;
-    font.setFamilies(ui::FontFamilies());
-    font.setPixelSize(ui::kWindowFontPixels);
-    setFont(font);
+    setFont(ui::FontOfPixels(ui::kWindowFontPixels));
     ui::SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
     shutdown_ = std::make_unique<ShutdownSignals>();
 }

@@ -74,6 +74,4 @@ std::span<const ControlSpec> FormLayout() { return kControls; }
 
 std::span<const MenuSpec> MenuLayout() { return kMenus; }
 
-QStringList FontFamilies() { return {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK JP")}; }
-
 }  // namespace morvel::ui

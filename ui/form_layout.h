@@ -3,7 +3,6 @@
 // this table and nothing else places a control.
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <span>
 
@@ -47,9 +46,5 @@ std::span<const MenuSpec> MenuLayout();
 inline constexpr int kClientWidth = 258;
 inline constexpr int kClientHeight = 290;
 inline constexpr int kWindowFontPixels = 12;
-
-// "Segoe UI" first, then a family that has the Japanese glyphs, so that the look does not
-// depend on what fontconfig picks for the current language.
-QStringList FontFamilies();
 
 }  // namespace morvel::ui

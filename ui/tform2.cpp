@@ -1,6 +1,7 @@
 #include "tform2.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "display_line_accessible.h"
+#include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "key_button.h"
@@ -32,14 +34,6 @@ void Describe(QPushButton* button, Key key, bool stayOnTop) {
     button->setAccessibleDescription(QString::fromUtf8(a.description));
 }
 
-QFont FontOfPixels(int pixels) {
-    QFont font;
-    font.setFamilies(FontFamilies());
-    font.setPixelSize(pixels);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
@@ -51,7 +45,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     (void)factoryInstalled;
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Morvel"));
-    setFont(FontOfPixels(kWindowFontPixels));
+    setFont(UnshapedFontOfPixels(kWindowFontPixels));
     BuildMenu();
     BuildControls();
     storedSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -66,6 +60,9 @@ TForm2::~TForm2() {
 }
 
 void TForm2::BuildMenu() {
+    // The menu belongs in the window, above the client area, never in a desktop's global
+    // menu; this also spares the synchronous D-Bus look-up for one at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(bar);
@@ -83,7 +80,8 @@ void TForm2::BuildMenu() {
             QMenu* menu = bar->addMenu(text);
             menu->setObjectName(QString::fromLatin1(m.name));
             menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
-            menu->setFont(font());  // popups are windows: they do not inherit the font
+            // Popups are windows: they do not inherit the font. Their kana need shaping.
+            menu->setFont(FontOfPixels(kWindowFontPixels));
             menus[QString::fromLatin1(m.name)] = menu;
         } else if (m.parent == nullptr) {
             bar->addAction(text)->setObjectName(QString::fromLatin1(m.name));
@@ -104,7 +102,7 @@ void TForm2::BuildControls() {
             auto* label = new QLabel(client);
             label->setObjectName(QString::fromLatin1(spec.name));
             label->setGeometry(spec.geometry);
-            label->setFont(FontOfPixels(spec.fontPixels));
+            label->setFont(UnshapedFontOfPixels(spec.fontPixels));
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
             label->setWordWrap(false);
