@@ -1,14 +1,15 @@
 #include "display_line_accessible.h"
 
 #include <QAccessibleWidget>
-#include <QLabel>
+
+#include "display_line.h"
 
 namespace morvel::ui {
 namespace {
 
 class DisplayLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit DisplayLineAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit DisplayLineAccessible(DisplayLine* line) : QAccessibleWidget(line, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return widget()->accessibleName();
@@ -43,16 +44,17 @@ public:
     }
 
 private:
-    QString Text() const { return static_cast<QLabel*>(widget())->text(); }
+    QString Text() const { return static_cast<DisplayLine*>(widget())->text(); }
 };
 
 }  // namespace
 
 QAccessibleInterface* DisplayLineAccessibleFactory(const QString& className, QObject* object) {
-    auto* label = qobject_cast<QLabel*>(object);
-    if (className != QLatin1String("QLabel") || label == nullptr) return nullptr;
-    if (label->property("morvelDisplayLine").toBool()) return new DisplayLineAccessible(label);
-    return nullptr;
+    auto* line = qobject_cast<DisplayLine*>(object);
+    if (line == nullptr || className != QLatin1String(DisplayLine::staticMetaObject.className())) {
+        return nullptr;
+    }
+    return new DisplayLineAccessible(line);
 }
 
 }  // namespace morvel::ui

@@ -1,6 +1,6 @@
 #pragma once
 // Screen readers get each display line under a name of its own ("計算式", "結果"), with its
-// current text behind the text interface, rather than a label whose name is its text.
+// current text behind the text interface.
 class QObject;
 class QString;
 class QAccessibleInterface;

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -12,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "display_line.h"
 #include "display_line_accessible.h"
 #include "fonts.h"
 #include "form_layout.h"
@@ -99,16 +99,10 @@ void TForm2::BuildControls() {
     std::vector<std::pair<int, KeyButton*>> tabOrder;
     for (const ControlSpec& spec : FormLayout()) {
         if (spec.cls == ControlClass::Label) {
-            auto* label = new QLabel(client);
+            auto* label = new DisplayLine(client);
             label->setObjectName(QString::fromLatin1(spec.name));
             label->setGeometry(spec.geometry);
             label->setFont(UnshapedFontOfPixels(spec.fontPixels));
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-            label->setWordWrap(false);
-            label->setFocusPolicy(Qt::NoFocus);
-            label->setTextInteractionFlags(Qt::NoTextInteraction);
-            label->setProperty("morvelDisplayLine", true);
             label->setAccessibleName(QString::fromUtf8(spec.accessibleName));
             label->setAccessibleDescription(QString::fromUtf8(spec.accessibleDescription));
             (qstrcmp(spec.name, "CalcSpace") == 0 ? calcSpace_ : resultDisplay_) = label;
@@ -149,7 +143,7 @@ void TForm2::SetResultDisplay(const std::u16string& text) {
     SetLine(resultDisplay_, ToQString(text));
 }
 
-void TForm2::SetLine(QLabel* line, const QString& text) {
+void TForm2::SetLine(DisplayLine* line, const QString& text) {
     const QString old = line->text();
     line->setText(text);
     if (QAccessible::isActive() && old != text) {

@@ -10,10 +10,9 @@
 #include "calc_display.h"
 #include "calculator.h"
 
-class QLabel;
-
 namespace morvel::ui {
 
+class DisplayLine;
 class KeyButton;
 
 enum class FormStyle { fsNormal, fsStayOnTop };
@@ -49,10 +48,10 @@ private:
     void BuildControls();
     void BuildMenu();
     void FormCreate();
-    void SetLine(QLabel* line, const QString& text);
+    void SetLine(DisplayLine* line, const QString& text);
 
-    QLabel* calcSpace_ = nullptr;
-    QLabel* resultDisplay_ = nullptr;
+    DisplayLine* calcSpace_ = nullptr;
+    DisplayLine* resultDisplay_ = nullptr;
     std::array<KeyButton*, 22> buttons_{};
     std::u16string resultText_;
     FormStyle formStyle_ = FormStyle::fsNormal;

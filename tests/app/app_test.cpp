@@ -3,7 +3,6 @@
 // test starts and ends; a fake locale service is served on it.
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,6 +13,7 @@
 #include <stdexcept>
 
 #include "app_title.h"
+#include "display_line.h"
 #include "handler_guard.h"
 #include "number_settings.h"
 #include "regional_settings.h"
@@ -93,7 +93,7 @@ private:
         return ui::Form2->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
     }
     QString Line(const char* name) {
-        return ui::Form2->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return ui::Form2->findChild<ui::DisplayLine*>(QString::fromLatin1(name))->text();
     }
     void Click(std::initializer_list<int> buttons) {
         for (int n : buttons) QTest::mouseClick(Button(n), Qt::LeftButton);

@@ -1,13 +1,13 @@
 #pragma once
 // Helpers for driving the live main window as a user does: keys found by object name,
 // pressed by real mouse clicks and key events.
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "display_line.h"
 #include "handler_guard.h"
 #include "key_table.h"
 #include "tform2.h"
@@ -53,7 +53,9 @@ public:
         return form->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
     }
     QPushButton* Button(Key k) const { return Button(InfoOf(k).button); }
-    QLabel* Line(const char* name) const { return form->findChild<QLabel*>(QString::fromLatin1(name)); }
+    ui::DisplayLine* Line(const char* name) const {
+        return form->findChild<ui::DisplayLine*>(QString::fromLatin1(name));
+    }
     QString CalcSpace() const { return Line("CalcSpace")->text(); }
     QString ResultDisplay() const { return Line("ResultDisplay")->text(); }
 

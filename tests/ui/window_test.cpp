@@ -66,8 +66,8 @@ void WindowTest::controlsTable_data() {
         int px;
     };
     const Row rows[] = {
-        {"CalcSpace", "QLabel", 4, 8, 250, 21, "", -1, 16},
-        {"ResultDisplay", "QLabel", 6, 41, 248, 47, "", -1, 27},
+        {"CalcSpace", "morvel::ui::DisplayLine", 4, 8, 250, 21, "", -1, 16},
+        {"ResultDisplay", "morvel::ui::DisplayLine", 6, 41, 248, 47, "", -1, 27},
         {"Button1", "QPushButton", 4, 103, 58, 25, "通常", 0, 12},
         {"Button2", "QPushButton", 68, 103, 58, 25, "AC", 1, 12},
         {"Button3", "QPushButton", 132, 103, 58, 25, "C", 2, 12},
@@ -129,7 +129,7 @@ void WindowTest::controlsTable() {
         }
         QCOMPARE(steps, tab);
     } else {
-        auto* label = qobject_cast<QLabel*>(widget);
+        auto* label = qobject_cast<ui::DisplayLine*>(widget);
         QCOMPARE(label->text(), QString());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
@@ -173,20 +173,43 @@ void WindowTest::cannotBeResizedButMaximises() {
 void WindowTest::linesArePlainRightBottomAndUncut() {
     LiveWindow w;
     for (const char* name : {"CalcSpace", "ResultDisplay"}) {
-        QLabel* line = w.Line(name);
+        ui::DisplayLine* line = w.Line(name);
         QCOMPARE(line->alignment(), Qt::AlignRight | Qt::AlignBottom);
-        QCOMPARE(line->textFormat(), Qt::PlainText);
-        QVERIFY(!line->wordWrap());
         QVERIFY(!line->autoFillBackground());  // transparent over the face colour
     }
+    // Plain text, never rich text: markup draws as the characters it is, on one line.
+    ui::DisplayLine* line = w.Line("ResultDisplay");
     w.form->SetResultDisplay(u"<b>1</b>");
     QCOMPARE(w.ResultDisplay(), QStringLiteral("<b>1</b>"));
     QCOMPARE(w.form->ResultDisplayText(), std::u16string(u"<b>1</b>"));
+    const QImage markup = line->grab().toImage();
+    QImage expected(markup.size(), markup.format());
+    expected.fill(w.form->palette().color(QPalette::Window));
+    {
+        QPainter p(&expected);
+        p.setFont(line->font());
+        p.setPen(line->palette().color(QPalette::WindowText));
+        p.drawText(QRect(QPoint(0, 0), line->size()), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("<b>1</b>"));
+    }
+    QCOMPARE(markup, expected);
+    // The bottom of the line box lies on the bottom edge, the text's end on the right edge.
+    w.form->SetResultDisplay(u"8");
+    const QImage eight = line->grab().toImage();
+    const QColor face = w.form->palette().color(QPalette::Window);
+    int rightmostInk = -1;
+    for (int x = 0; x < eight.width(); ++x) {
+        for (int y = 0; y < eight.height(); ++y) {
+            if (eight.pixelColor(x, y) != face) rightmostInk = x;
+        }
+    }
+    QVERIFY(rightmostInk >= eight.width() - 4);
+    w.form->SetResultDisplay(u"");
+    QVERIFY(line->text().isEmpty());
 }
 
 void WindowTest::longTextKeepsItsRightEnd() {
     LiveWindow w;
-    QLabel* line = w.Line("ResultDisplay");
+    ui::DisplayLine* line = w.Line("ResultDisplay");
     w.form->SetResultDisplay(u"987,654,321,987,654,321,987,654,321.1234");
     const QImage longer = line->grab().toImage();
     w.form->SetResultDisplay(u"1.1234");

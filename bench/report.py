@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Runs every benchmark against its floor in one run and prints the table of ratios.
+
+    bench/report.py BUILD_DIR [--rounds N] [--repetitions N] [--quick]
+
+Start-up and memory run under a private Xvfb with openbox (tests/e2e/xsession.py); the
+key, click and arithmetic figures come from Google Benchmark with random interleaving.
+--quick runs everything once, briefly: the test command uses it to keep them working."""
+import argparse
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xsession import XSession  # noqa: E402
+
+
+def google_benchmark(binary, repetitions, quick, env=None):
+    args = [binary, "--benchmark_format=json"]
+    if quick:
+        args += ["--benchmark_min_time=0.01"]
+    else:
+        args += [f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true"]
+    out = subprocess.run(args, check=True, capture_output=True, text=True, env=env).stdout
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        times.setdefault(b["run_name"], []).append(b["cpu_time"])
+    return {name: statistics.median(v) for name, v in times.items()}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--rounds", type=int, default=20)
+    ap.add_argument("--repetitions", type=int, default=10)
+    ap.add_argument("--quick", action="store_true")
+    a = ap.parse_args()
+    bindir = os.path.join(os.path.abspath(a.build), "bin")
+    rounds, warmup = (1, 0) if a.quick else (a.rounds, 3)
+
+    with XSession() as x:
+        out = x.run([os.path.join(bindir, "morvel-startup-bench"), "--rounds", str(rounds), "--warmup",
+                     str(warmup), os.path.join(bindir, "morvel"), os.path.join(bindir, "morvel-floor-window")],
+                    timeout=1800)
+        if out.returncode != 0:
+            sys.exit("start-up harness failed: " + out.stderr)
+        startup = json.loads(out.stdout)
+
+    core = google_benchmark(os.path.join(bindir, "morvel_core_bench"), a.repetitions, a.quick)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_ACCESSIBILITY="0")
+    click = google_benchmark(os.path.join(bindir, "morvel_click_bench"), a.repetitions, a.quick, env)
+
+    rows = [
+        ("start-up to visible, Morvel / bare Qt window", startup["visible_ratio"]["median"], 1.15,
+         "min {min:.2f}, max {max:.2f}".format(**startup["visible_ratio"])),
+        ("start-up to first frame, Morvel / bare Qt window", startup["painted_ratio"]["median"], None,
+         "min {min:.2f}, max {max:.2f}".format(**startup["painted_ratio"])),
+        ("RSS after start-up, Morvel / bare Qt window", startup["rss_ratio"]["median"], 1.25,
+         "{} / {} KiB".format(*startup["rounds"][-1]["rss_kib"])),
+        ("click through the window / click on an empty slot",
+         click["BM_ClickThroughWindow"] / click["BM_ClickOnEmptySlot"], 1.5,
+         "{:.0f} / {:.0f} ns".format(click["BM_ClickThroughWindow"], click["BM_ClickOnEmptySlot"])),
+        ("one key in the core (ns)", core["BM_KeyInCore"], 1000, ""),
+    ]
+    if "BM_X87Mul" in core:
+        rows += [("CurrMul / x87 path", core["BM_CurrMul"] / core["BM_X87Mul"], 1.2,
+                  "{:.1f} / {:.1f} ns".format(core["BM_CurrMul"], core["BM_X87Mul"])),
+                 ("CurrDiv / x87 path", core["BM_CurrDiv"] / core["BM_X87Div"], 1.2,
+                  "{:.1f} / {:.1f} ns".format(core["BM_CurrDiv"], core["BM_X87Div"]))]
+    rows += [("CurrFromText / from_chars", core["BM_CurrFromText"] / core["BM_FromChars"], 3,
+              "{:.1f} / {:.1f} ns".format(core["BM_CurrFromText"], core["BM_FromChars"])),
+             ("CurrToPatternText / to_chars", core["BM_CurrToPatternText"] / core["BM_ToChars"], 3,
+              "{:.1f} / {:.1f} ns".format(core["BM_CurrToPatternText"], core["BM_ToChars"]))]
+
+    print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, {platform.platform()}")
+    print(f"Start-up: {rounds} interleaved rounds after {warmup} warm-up; benchmarks: "
+          f"{'one brief run' if a.quick else f'{a.repetitions} interleaved repetitions'}\n")
+    print("| figure | this run | goal | met | detail |")
+    print("|---|---|---|---|---|")
+    for name, value, goal, detail in rows:
+        met = "" if goal is None else ("yes" if value <= goal else "no")
+        goal_text = "" if goal is None else f"≤ {goal:g}"
+        print(f"| {name} | {value:.2f} | {goal_text} | {met} | {detail} |")
+
+
+if __name__ == "__main__":
+    main()
