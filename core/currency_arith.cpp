@@ -123,6 +123,16 @@ u128 Magnitude(std::int64_t c) {
     return c < 0 ? static_cast<u128>(-(c + 1)) + 1 : static_cast<u128>(c);
 }
 
+std::uint64_t Magnitude64(std::int64_t c) {
+    return c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+}
+
+// A magnitude known to be below 2^63, with its sign.
+Currency Signed(std::uint64_t magnitude, bool negative) {
+    const auto v = static_cast<std::int64_t>(magnitude);
+    return Currency{negative ? -v : v};
+}
+
 }  // namespace
 
 Currency CurrAdd(Currency a, Currency b) {
@@ -139,18 +149,18 @@ Currency CurrSub(Currency a, Currency b) {
 
 Currency CurrMul(Currency a, Currency b) {
     const bool negative = (a.count < 0) != (b.count < 0);
-    const u128 product = Magnitude(a.count) * Magnitude(b.count);  // < 2^126, exact
-    if (product == 0) return Currency{0};
-    if (product < kTwo64) {
+    std::uint64_t small = 0;
+    if (!__builtin_mul_overflow(Magnitude64(a.count), Magnitude64(b.count), &small)) {
         // P is exact, and Q = P / 10000 < 2^51 keeps 13 or more fraction bits: rounding Q to
         // 64 bits moves it by less than half a ten-thousandth, so it cannot cross or reach
-        // the half of a count unless Q is that half exactly. Round P / 10000 directly.
-        const auto p = static_cast<std::uint64_t>(product);
-        std::uint64_t q = p / kScale;
-        const std::uint64_t r = p % kScale;
+        // the half of a count unless Q is that half exactly. Round P / 10000 directly; the
+        // result is far inside the range.
+        std::uint64_t q = small / kScale;
+        const std::uint64_t r = small % kScale;
         if (r > kScale / 2 || (r == kScale / 2 && (q & 1))) ++q;
-        return ToCount(q, negative);
+        return Signed(q, negative);
     }
+    const u128 product = Magnitude(a.count) * Magnitude(b.count);  // < 2^126, exact
     const u128 p = RoundTo64Bits(product);
     // Past this, Q rounds to more than 2^63, which no count holds.
     if (p >= (kTwo63 + 1) * kScale) throw EInvalidOp();
@@ -165,18 +175,18 @@ Currency CurrDiv(Currency a, Currency b) {
     }
     if (a.count == 0) return Currency{0};
     const bool negative = (a.count < 0) != (b.count < 0);
-    const std::uint64_t ua = static_cast<std::uint64_t>(Magnitude(a.count));
-    const std::uint64_t ub = static_cast<std::uint64_t>(Magnitude(b.count));
+    const std::uint64_t ua = Magnitude64(a.count);
+    const std::uint64_t ub = Magnitude64(b.count);
     if (ua < (std::uint64_t{1} << 61) / kScale) {
         // The two roundings move 10000 a / b by less than its 2^-63 part, and while
         // 10000 a < 2^61 that is less than the 1 / 2b by which any quotient that is not an
         // exact half lies away from a half. So only exact halves need the steps themselves.
         const std::uint64_t n = ua * kScale;
         const auto [q, r] = DivideSmall(n, ub);
-        if (2 * r != ub) return ToCount(q + (2 * r > ub ? 1 : 0), negative);
+        if (2 * r != ub) return Signed(q + (2 * r > ub ? 1 : 0), negative);  // below 2^61
     }
     // |a| / |b| <= 2^63, and |a| * 2^k < 2^64 * |b| <= 2^127 for the k it needs.
-    const Scaled q = DivideTo64Bits(Magnitude(a.count), static_cast<std::uint64_t>(Magnitude(b.count)));
+    const Scaled q = DivideTo64Bits(ua, ub);
     const u128 p = RoundTo64Bits(q.m * kScale);  // < 2^78
     return ToCount(RoundShiftHalfEven(p, q.k), negative);
 }

@@ -148,10 +148,18 @@ Picture ReadPicture(std::u16string_view pattern) {
     return p;
 }
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// "000" to "999", three code units each: the integer part goes out a digit group at a time.
+struct Triples {
+    char16_t digits[1000][3];
+    constexpr Triples() : digits{} {
+        for (int i = 0; i < 1000; ++i) {
+            digits[i][0] = static_cast<char16_t>(u'0' + i / 100);
+            digits[i][1] = static_cast<char16_t>(u'0' + i / 10 % 10);
+            digits[i][2] = static_cast<char16_t>(u'0' + i % 10);
+        }
+    }
+};
+constexpr Triples kTriples;
 
 // Writes the text back to front into a buffer of its final length, then makes the string
 // in one allocation: the rendering runs on every key.
@@ -163,13 +171,11 @@ std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t p
         magnitude = (magnitude + unit / 2) / unit * unit;  // < 2^63 + 5000: no overflow
     }
     std::uint64_t whole = magnitude / kCurrencyScale;
-    auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
-    int decimals = std::min(pic.maxDec, 4);
-    for (int d = decimals; d < 4; ++d) frac /= 10;  // positions already rounded away
-    while (decimals > pic.minDec && frac % 10 == 0) {
-        frac /= 10;
-        --decimals;
-    }
+    const auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
+    const char16_t fracDigits[4] = {static_cast<char16_t>(u'0' + frac / 1000), kTriples.digits[frac % 1000][0],
+                                    kTriples.digits[frac % 1000][1], kTriples.digits[frac % 1000][2]};
+    int decimals = std::min(pic.maxDec, 4);  // positions past it are already rounded away
+    while (decimals > pic.minDec && decimals > 0 && fracDigits[decimals - 1] == u'0') --decimals;
     const std::size_t zerosAfter = static_cast<std::size_t>(std::max(0, pic.minDec - 4));
     const bool groups = pic.grouping && group != 0;
     const bool negative = v.count < 0 && magnitude != 0;
@@ -185,11 +191,25 @@ std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t p
 
     if (hasPoint) {
         for (std::size_t z = 0; z < zerosAfter; ++z) *--p = u'0';
-        for (int d = 0; d < decimals; ++d, frac /= 10) *--p = static_cast<char16_t>(u'0' + frac % 10);
+        for (int d = decimals; d > 0; --d) *--p = fracDigits[d - 1];
         *--p = point;
     }
     std::size_t written = 0;
-    int inGroup = 0;
+    while (whole >= 1000) {
+        const char16_t* three = kTriples.digits[whole % 1000];
+        whole /= 1000;
+        p -= 3;
+        p[0] = three[0], p[1] = three[1], p[2] = three[2];
+        if (groups) *--p = group;
+        written += 3;
+    }
+    // The leading group, without its leading zeros.
+    const char16_t* three = kTriples.digits[whole];
+    const std::size_t lead = whole >= 100 ? 3 : whole >= 10 ? 2 : whole > 0 ? 1 : 0;
+    for (std::size_t d = 0; d < lead; ++d) *--p = three[2 - d];
+    written += lead;
+    // Zeros that the pattern asks for in front, grouped like the rest.
+    int inGroup = static_cast<int>(written % 3 == 0 && written > 0 ? 3 : written % 3);
     const auto put = [&](char16_t c) {
         if (groups && inGroup == 3) {
             *--p = group;
@@ -199,19 +219,6 @@ std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t p
         ++inGroup;
         ++written;
     };
-    while (whole >= 100) {
-        const char* pair = kPairs + 2 * (whole % 100);
-        whole /= 100;
-        put(static_cast<char16_t>(pair[1]));
-        put(static_cast<char16_t>(pair[0]));
-    }
-    if (whole >= 10) {
-        const char* pair = kPairs + 2 * whole;
-        put(static_cast<char16_t>(pair[1]));
-        put(static_cast<char16_t>(pair[0]));
-    } else if (whole > 0) {
-        put(static_cast<char16_t>(u'0' + whole));
-    }
     while (written < pic.minInt) put(u'0');
     if (negative) *--p = u'-';
     return std::u16string(p, static_cast<std::size_t>(end - p));
