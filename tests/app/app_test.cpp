@@ -83,6 +83,7 @@ private slots:
     void conversionBoxKeepsTheLine();
     void otherExceptionsGetABoxToo();
     void keysAreBlockedWhileTheBoxIsOpen();
+    void thousandBoxesLeaveEverythingAsItWas();
 
     void localeChangeEventReloads();
     void localeServiceSignalReloads();
@@ -274,6 +275,34 @@ void AppTest::keysAreBlockedWhileTheBoxIsOpen() {
     QTest::mouseClick(ui::Form2->windowHandle(), Qt::LeftButton, {},
                       Button(2)->mapTo(ui::Form2, QPoint(5, 5)));
     QCOMPARE(Line("CalcSpace"), QString());
+}
+
+void AppTest::thousandBoxesLeaveEverythingAsItWas() {
+    Click({1});  // stay on top
+    QCOMPARE(ui::Form2->GetFormStyle(), ui::FormStyle::fsStayOnTop);
+    const WId id = ui::Form2->winId();
+    Click({21, 12, 14});  // 8 / 0
+    watchdog_.setInterval(0);
+    int shown = 0;
+    for (int i = 0; i < 1000; ++i) {
+        ExpectBox([&](QMessageBox*) { ++shown; });
+        // Alternately by mouse and by Enter on the focused key, as a user would.
+        if (i % 2) QTest::mouseClick(Button(5), Qt::LeftButton);
+        else QTest::keyClick(Button(5), Qt::Key_Return);
+    }
+    watchdog_.setInterval(20);
+    QCOMPARE(shown, 1000);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QVERIFY(ui::Form2->isEnabled());
+    QVERIFY(ui::Form2->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), Button(5));
+    QCOMPARE(ui::Form2->GetFormStyle(), ui::FormStyle::fsStayOnTop);
+    QVERIFY(ui::Form2->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(ui::Form2->winId(), id);
+    QCOMPARE(Line("CalcSpace"), QStringLiteral("8 /"));
+    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
+    Click({1});
+    QCOMPARE(ui::Form2->GetFormStyle(), ui::FormStyle::fsNormal);
 }
 
 void AppTest::localeChangeEventReloads() {

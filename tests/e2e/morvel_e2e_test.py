@@ -270,6 +270,18 @@ class WindowTest(unittest.TestCase):
         finally:
             self.assertEqual(m.close(), 0)
 
+    def test_ten_copies_started_together(self):
+        copies = [Morvel.__new__(Morvel) for _ in range(10)]
+        env = dict(SESSION.env, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
+        for c in copies:  # all started before any is waited for
+            c.x = SESSION
+            c.proc = SESSION.start([MORVEL], env=env)
+        for c in copies:
+            c.wid = SESSION.wait_for(lambda c=c: SESSION.windows_of(c.proc.pid), "every window", 60)[0]
+        self.assertEqual(len({c.wid for c in copies}), 10)
+        for c in copies:
+            self.assertEqual(c.close(), 0)
+
     def test_two_copies_side_by_side(self):
         a = Morvel()
         b = Morvel()

@@ -1,0 +1,77 @@
+// Separators from the desktop that make no sense: the calculator neither crashes nor hangs,
+// and still computes with the settings the rules give.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "calculator_fixture.h"
+#include "calculator_invariants.h"
+
+namespace morvel {
+namespace {
+
+struct OddSettings {
+    const char* name;
+    std::optional<std::u16string> decimal;
+    std::optional<std::u16string> group;
+};
+
+void PrintTo(const OddSettings& s, std::ostream* os) { *os << s.name; }
+
+class OddSeparators : public testing::TestWithParam<OddSettings> {
+protected:
+    ScopedNumberSettings restore_{kPointComma};
+};
+
+TEST_P(OddSeparators, KeysKeepTheInvariantsAndStillCompute) {
+    const OddSettings& odd = GetParam();
+    const NumberSettings rules = NumberSettingsFromRegional({odd.decimal, odd.group});
+    SetRegionalSource([&] { return RegionalSeparators{odd.decimal, odd.group}; });
+    LoadNumberSettings();
+    SetRegionalSource(nullptr);
+    ASSERT_EQ(CurrentNumberSettings(), rules);
+
+    // Whole numbers need no separator: they compute under any settings.
+    ScriptedCalculator s;
+    ASSERT_FALSE(s.Run(u"1 2 + 3 ="));
+    EXPECT_EQ(s.calc.LastResult, CurrToPlainText(Currency{150000}));
+    ASSERT_FALSE(s.Run(u"7 / 2 ="));
+    EXPECT_EQ(s.calc.LastResult, u"3" + std::u16string(1, rules.DecimalSeparator) + u"5");
+
+    std::mt19937_64 rng(0x5e9a);
+    const auto keys = KeyTable();
+    for (int sequence = 0; sequence < 20'000; ++sequence) {
+        ScriptedCalculator c;
+        InvariantChecker check;
+        const int length = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < length; ++i) {
+            const Key key = keys[rng() % keys.size()].key;
+            const std::u16string before = c.calc.LastResult;
+            const auto error = c.Press(key);  // only the three calculator errors get out
+            const auto broken = check.After(c.calc, c.display.calcSpace, c.display.resultDisplay,
+                                            {key, error.has_value()}, before);
+            ASSERT_FALSE(broken) << *broken;
+        }
+    }
+}
+
+const std::u16string kLong(1'000'000, u'x');
+
+INSTANTIATE_TEST_SUITE_P(Rows, OddSeparators, testing::Values(
+    OddSettings{"digit_as_decimal", u"5", u","},
+    OddSettings{"digit_as_group", u".", u"0"},
+    OddSettings{"minus_as_decimal", u"-", u","},
+    OddSettings{"plus_as_group", u".", u"+"},
+    OddSettings{"blank_as_decimal", u" ", u"."},
+    OddSettings{"exponent_letter_as_decimal", u"E", u","},
+    OddSettings{"lone_surrogate_decimal", std::u16string(1, char16_t(0xD800)), u","},
+    OddSettings{"lone_surrogate_group", u",", std::u16string(1, char16_t(0xDC00))},
+    OddSettings{"same_for_both", u".", u"."},
+    OddSettings{"code_unit_zero_decimal", std::u16string(1, u'\0'), u","},
+    OddSettings{"two_units_each", u"ab", u"cd"},
+    OddSettings{"long_strings", kLong, kLong},
+    OddSettings{"none_at_all", std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace morvel
