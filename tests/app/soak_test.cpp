@@ -45,7 +45,10 @@ private slots:
                                 : 300'000;
         const long warmUp = clicks / 6;
         // The growth allowed after warm-up: caches that settle (glyphs, style pixmaps).
-        const long boundKiB = 2048;
+        // Zero turns the check off, for runs under valgrind, whose own memory is counted too.
+        const long boundKiB = qEnvironmentVariableIsSet("MORVEL_SOAK_MEMORY_BOUND_KIB")
+                                  ? qEnvironmentVariableIntValue("MORVEL_SOAK_MEMORY_BOUND_KIB")
+                                  : 2048;
         app_.CreateForm(ui::Form2);
         ui::Form2->show();
         QVERIFY(QTest::qWaitForWindowActive(ui::Form2));
@@ -87,7 +90,11 @@ private slots:
         qInfo("%ld clicks, %d error boxes, RSS %ld KiB after warm-up, %ld KiB at the end", clicks, boxes,
               rssAfterWarmUp, rssAtEnd);
         QVERIFY(boxes > 0);
-        QVERIFY2(rssAtEnd - rssAfterWarmUp <= boundKiB, "resident memory grew after warm-up");
+#if defined(__SANITIZE_ADDRESS__)
+        qInfo("AddressSanitizer keeps freed memory in quarantine: the memory bound is not checked");
+#else
+        if (boundKiB > 0) QVERIFY2(rssAtEnd - rssAfterWarmUp <= boundKiB, "resident memory grew after warm-up");
+#endif
     }
 
 private:
