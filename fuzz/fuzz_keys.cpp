@@ -23,16 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const Key key = static_cast<Key>(b % 22);
         const std::u16string before = calc.LastResult;
-        bool failed = false;
-        try {
-            calc.Press(key);
-        } catch (const EConvertError&) {
-            failed = true;
-        } catch (const EZeroDivide&) {
-            failed = true;
-        } catch (const EInvalidOp&) {
-            failed = true;
-        }
+        const bool failed = PressCatchingFaults(calc, key);
         if (const auto broken = check.After(calc, display.calcSpace, display.resultDisplay, {key, failed}, before)) {
             std::fprintf(stderr, "invariant broken: %s\n", broken->c_str());
             std::abort();

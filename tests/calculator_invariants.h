@@ -13,6 +13,19 @@ struct KeyOutcome {
     bool failed;
 };
 
+// Presses a key; true when it raised one of the three calculator errors. Any other
+// exception goes on to the caller, which is a fault of its own.
+inline bool PressCatchingFaults(Calculator& c, Key key) {
+    try {
+        c.Press(key);
+        return false;
+    } catch (const EConvertError&) {
+    } catch (const EZeroDivide&) {
+    } catch (const EInvalidOp&) {
+    }
+    return true;
+}
+
 class InvariantChecker {
 public:
     // Empty when the state after the key is sound; otherwise what is broken.

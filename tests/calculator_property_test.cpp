@@ -32,16 +32,7 @@ TEST(CalculatorProperty, InvariantsHoldAfterEveryKey) {
             const Key key = rng() % 3 != 0 ? digits[rng() % digits.size()]
                                            : keys[rng() % keys.size()].key;
             const std::u16string lastBefore = s.calc.LastResult;
-            bool failed = false;
-            try {
-                s.calc.Press(key);
-            } catch (const EConvertError&) {
-                failed = true;
-            } catch (const EZeroDivide&) {
-                failed = true;
-            } catch (const EInvalidOp&) {
-                failed = true;
-            }
+            const bool failed = PressCatchingFaults(s.calc, key);
             ++keysPressed;
             faults += failed;
             const auto broken = check.After(s.calc, s.display.calcSpace, s.display.resultDisplay,

@@ -97,27 +97,27 @@ void TForm2::BuildControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
     std::vector<std::pair<int, KeyButton*>> tabOrder;
-    for (const ControlSpec& spec : FormLayout()) {
-        if (spec.cls == ControlClass::Label) {
+    for (const ControlSpec& control : FormLayout()) {
+        if (control.cls == ControlClass::Label) {
             auto* label = new DisplayLine(client);
-            label->setObjectName(QString::fromLatin1(spec.name));
-            label->setGeometry(spec.geometry);
-            label->setFont(UnshapedFontOfPixels(spec.fontPixels));
-            label->setAccessibleName(QString::fromUtf8(spec.accessibleName));
-            label->setAccessibleDescription(QString::fromUtf8(spec.accessibleDescription));
-            (qstrcmp(spec.name, "CalcSpace") == 0 ? calcSpace_ : resultDisplay_) = label;
+            label->setObjectName(QString::fromLatin1(control.name));
+            label->setGeometry(control.geometry);
+            label->setFont(UnshapedFontOfPixels(control.fontPixels));
+            label->setAccessibleName(QString::fromUtf8(control.accessibleName));
+            label->setAccessibleDescription(QString::fromUtf8(control.accessibleDescription));
+            (qstrcmp(control.name, "CalcSpace") == 0 ? calcSpace_ : resultDisplay_) = label;
             continue;
         }
-        const KeyInfo& key = InfoOf(*spec.key);
+        const KeyInfo& key = InfoOf(*control.key);
         auto* button = new KeyButton(ToQString(key.caption), client);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.geometry);
+        button->setObjectName(QString::fromLatin1(control.name));
+        button->setGeometry(control.geometry);
         button->setFocusPolicy(Qt::StrongFocus);
         // Enter clicks the focused button and it is drawn as the default one.
         button->setAutoDefault(true);
         Describe(button, key.key, false);
         buttons_[static_cast<std::size_t>(key.button - 1)] = button;
-        tabOrder.emplace_back(spec.tabOrder, button);
+        tabOrder.emplace_back(control.tabOrder, button);
         const int n = key.button;
         if (n == 1) {
             connect(button, &QPushButton::clicked, this, &TForm2::Button1Click);
