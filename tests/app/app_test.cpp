@@ -2,6 +2,8 @@
 // settings refresh through both triggers. The system bus is a private dbus-daemon that this
 // test starts and ends; a fake locale service is served on it.
 #include <QDBusConnection>
+#include <QFile>
+#include <QMultiMap>
 #include <QDBusMessage>
 #include <QLocale>
 #include <QMessageBox>
@@ -79,6 +81,7 @@ private slots:
     void numericLocaleName();
 
     void titleIsOnlyTheBoxCaption();
+    void iconGroupHoldsElevenImages();
     void zeroDivideBox();
     void conversionBoxKeepsTheLine();
     void otherExceptionsGetABoxToo();
@@ -202,6 +205,32 @@ void AppTest::titleIsOnlyTheBoxCaption() {
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(QApplication::windowIcon().availableSizes().size(), 6);  // 16 24 32 48 64 256
+}
+
+void AppTest::iconGroupHoldsElevenImages() {
+    QFile file(QStringLiteral(":/MAINICON.ico"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    const auto u8 = [&](int at) { return static_cast<unsigned char>(ico.at(at)); };
+    const auto u16 = [&](int at) { return u8(at) | (u8(at + 1) << 8); };
+    const auto u32 = [&](int at) { return static_cast<quint32>(u16(at)) | (static_cast<quint32>(u16(at + 2)) << 16); };
+    QCOMPARE(u16(2), 1);  // an icon group
+    QCOMPARE(u16(4), 11);
+    QMultiMap<int, QString> images;
+    for (int i = 0; i < 11; ++i) {
+        const int entry = 6 + 16 * i;
+        const int size = u8(entry) == 0 ? 256 : u8(entry);
+        const int offset = static_cast<int>(u32(entry + 12));
+        const bool png = ico.mid(offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
+        // A DIB's bit depth sits in its header; a PNG says it is one.
+        images.insert(size, png ? QStringLiteral("png") : QString::number(u16(offset + 14)));
+    }
+    for (int size : {16, 24, 32, 48, 64}) {
+        QCOMPARE(images.values(size).size(), 2);
+        QVERIFY(images.values(size).contains(QStringLiteral("8")));
+        QVERIFY(images.values(size).contains(QStringLiteral("32")));
+    }
+    QCOMPARE(images.values(256), QStringList{QStringLiteral("png")});
 }
 
 void AppTest::zeroDivideBox() {
