@@ -20,4 +20,10 @@ QFont UnshapedFontOfPixels(int pixels) {
     return font;
 }
 
+QFont KeyFontOfPixels(int pixels) {
+    QFont font = UnshapedFontOfPixels(pixels);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+    return font;
+}
+
 }  // namespace morvel::ui

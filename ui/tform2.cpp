@@ -45,7 +45,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     (void)factoryInstalled;
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Morvel"));
-    setFont(UnshapedFontOfPixels(kWindowFontPixels));
+    setFont(KeyFontOfPixels(kWindowFontPixels));
     BuildMenu();
     BuildControls();
     storedSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

@@ -523,31 +523,32 @@ void WindowTest::accessibilityTree() {
 // The keys, the menu bar and the lines draw their texts without shaping, for start-up;
 // every text they can show must draw exactly as shaped text would.
 void WindowTest::unshapedTextDrawsAsShaped() {
-    const auto same = [](int pixels, const QString& text) {
-        const auto draw = [&](const QFont& font) {
+    const auto same = [](const QFont& font, const QString& text) {
+        const auto draw = [&](const QFont& f) {
             QImage image(480, 40, QImage::Format_ARGB32);
             image.fill(Qt::white);
             QPainter p(&image);
-            p.setFont(font);
+            p.setFont(f);
             p.drawText(image.rect(), Qt::AlignRight | Qt::AlignBottom | Qt::TextShowMnemonic, text);
             return image;
         };
-        return draw(ui::UnshapedFontOfPixels(pixels)) == draw(ui::FontOfPixels(pixels));
+        return draw(font) == draw(ui::FontOfPixels(font.pixelSize()));
     };
     LiveWindow w;
     QStringList keysAndBar{QStringLiteral("固定中")};
     for (QPushButton* b : w.form->findChildren<QPushButton*>()) keysAndBar << b->text();
     for (QAction* a : w.form->menuBar()->actions()) keysAndBar << a->text();
-    for (const QString& text : keysAndBar) QVERIFY2(same(12, text), qPrintable(text));
-    QCOMPARE(w.form->menuBar()->font().styleStrategy(), QFont::PreferNoShaping);
+    for (const QString& text : keysAndBar) QVERIFY2(same(w.Button(1)->font(), text), qPrintable(text));
+    QCOMPARE(w.form->menuBar()->font(), w.Button(1)->font());
+    QVERIFY(w.form->menuBar()->font().styleStrategy() & QFont::PreferNoShaping);
     QVERIFY(!(w.form->findChild<QMenu*>(QStringLiteral("N2"))->font().styleStrategy() & QFont::PreferNoShaping));
 
     // Every character the lines can show, under the usual separators.
     const QStringList lines{"-922,337,203,685,477.5808", "1,234.50", "12 + 0.5 = ", "0.0003 * 0.5 = ",
                             "-3 / -3 = ", "1.234,5", "0,", "9 - 12 = ", "1 234 567,89",
                             QString::fromUtf8("1\u202f234,5"), "1'234.5", "67890 * 3 = "};
-    for (int pixels : {16, 27}) {
-        for (const QString& text : lines) QVERIFY2(same(pixels, text), qPrintable(text));
+    for (const char* name : {"CalcSpace", "ResultDisplay"}) {
+        for (const QString& text : lines) QVERIFY2(same(w.Line(name)->font(), text), qPrintable(text));
     }
 }
 
