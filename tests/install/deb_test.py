@@ -49,10 +49,18 @@ def main():
             assert os.path.exists("/usr/bin/morvel")
             with XSession() as x:
                 proc = x.start(["/usr/bin/morvel"])
-                wid = x.wait_for(lambda: x.windows_of(proc.pid), "the installed program")[0]
-                x.run(["wmctrl", "-ic", hex(wid)])
+                try:
+                    wins = x.wait_for(lambda: proc.poll() is not None or x.windows_of(proc.pid),
+                                      "the installed program", timeout=60)
+                except TimeoutError:
+                    proc.kill()
+                    raise
+                if proc.poll() is not None:
+                    raise AssertionError(f"the installed program ended with {proc.returncode}: "
+                                         + proc.stderr.read().decode(errors="replace"))
+                x.run(["wmctrl", "-ic", hex(wins[0])])
                 code = proc.wait(timeout=20)
-                assert code == 0, f"exit code {code}"
+                assert code == 0, f"exit code {code}: " + proc.stderr.read().decode(errors="replace")
         finally:
             run("dpkg", "--purge", "morvel")
     assert not installed() and not os.path.exists("/usr/bin/morvel"), "removed again"
