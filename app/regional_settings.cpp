@@ -9,6 +9,7 @@
 #include <QEvent>
 
 #include "number_settings.h"
+#include "qt_text.h"
 
 namespace morvel::app {
 namespace {
@@ -18,17 +19,12 @@ const QString kPath = QStringLiteral("/org/freedesktop/locale1");
 const QString kInterface = QStringLiteral("org.freedesktop.locale1");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
-std::u16string ToU16(const QString& s) {
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
-                          static_cast<std::size_t>(s.size()));
-}
-
 }  // namespace
 
 RegionalSettings::RegionalSettings(SystemLocale systemLocale, QObject* parent)
     : QObject(parent), systemLocale_(std::move(systemLocale)), current_(systemLocale_()) {
     SetRegionalSource([this] {
-        return RegionalSeparators{ToU16(current_.decimalPoint()), ToU16(current_.groupSeparator())};
+        return RegionalSeparators{ui::ToU16(current_.decimalPoint()), ui::ToU16(current_.groupSeparator())};
     });
     LoadNumberSettings();
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
+#include "qt_text.h"
 #include "regional_settings.h"
 #include "shutdown_signals.h"
 #include "tform2.h"
@@ -25,8 +26,7 @@ QString MessageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const Exception& e) {
-        const std::u16string& m = e.Message();
-        return QString(reinterpret_cast<const QChar*>(m.data()), static_cast<qsizetype>(m.size()));
+        return ui::ToQString(e.Message());
     } catch (const std::bad_alloc&) {
         return QStringLiteral("メモリが不足しています");
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include "count_magnitude.h"
 #include "currency.h"
 
 namespace morvel {
@@ -119,13 +120,7 @@ Currency ToCount(u128 magnitude, bool negative) {
     return Currency{static_cast<std::int64_t>(magnitude)};
 }
 
-u128 Magnitude(std::int64_t c) {
-    return c < 0 ? static_cast<u128>(-(c + 1)) + 1 : static_cast<u128>(c);
-}
-
-std::uint64_t Magnitude64(std::int64_t c) {
-    return c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-}
+u128 Magnitude(std::int64_t c) { return Magnitude64(c); }
 
 // A magnitude known to be below 2^63, with its sign.
 Currency Signed(std::uint64_t magnitude, bool negative) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "count_magnitude.h"
 #include "currency.h"
 
 namespace morvel {
@@ -118,10 +119,6 @@ Currency CurrFromText(std::u16string_view text) {
 
 namespace {
 
-std::uint64_t Magnitude(std::int64_t c) {
-    return c < 0 ? static_cast<std::uint64_t>(-(c + 1)) + 1 : static_cast<std::uint64_t>(c);
-}
-
 // What a picture pattern asks for.
 struct Picture {
     std::size_t minInt = 1;
@@ -164,7 +161,7 @@ constexpr Triples kTriples;
 // Writes the text back to front into a buffer of its final length, then makes the string
 // in one allocation: the rendering runs on every key.
 std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t point) {
-    std::uint64_t magnitude = Magnitude(v.count);
+    std::uint64_t magnitude = Magnitude64(v.count);
     if (pic.maxDec < 4) {  // round half away from zero at the last position written
         std::uint64_t unit = 1;
         for (int d = pic.maxDec; d < 4; ++d) unit *= 10;

@@ -17,16 +17,13 @@
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "key_button.h"
+#include "qt_text.h"
 
 namespace morvel::ui {
 
 TForm2* Form2 = nullptr;
 
 namespace {
-
-QString ToQString(std::u16string_view s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
 
 void Describe(QPushButton* button, Key key, bool stayOnTop) {
     const KeyAccessibility a = AccessibilityOf(key, stayOnTop);

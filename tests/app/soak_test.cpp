@@ -11,6 +11,7 @@
 
 #include "../calculator_invariants.h"
 #include "display_line.h"
+#include "qt_text.h"
 #include "tapplication.h"
 #include "tform2.h"
 
@@ -25,10 +26,6 @@ long RssKiB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return -1;
-}
-
-std::u16string U(const QString& s) {
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ private slots:
             const std::u16string lastBefore = ui::Form2->Calc().LastResult;
             const int boxesBefore = boxes;
             QTest::mouseClick(keys[static_cast<std::size_t>(index)], Qt::LeftButton);
-            const auto broken = check.After(ui::Form2->Calc(), U(calcSpace->text()), U(result->text()),
+            const auto broken = check.After(ui::Form2->Calc(), ui::ToU16(calcSpace->text()), ui::ToU16(result->text()),
                                             {key, boxes != boxesBefore}, lastBefore);
             QVERIFY2(!broken, broken ? broken->c_str() : "");
             if (i % 1000 == 0) QCoreApplication::processEvents();  // let it paint

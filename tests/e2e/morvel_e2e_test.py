@@ -86,24 +86,8 @@ class Morvel:
                 return app
         return None
 
-    def lines(self):
-        """(CalcSpace, ResultDisplay) as the accessibility tree reports them."""
-        import pyatspi
-        app = self.x.wait_for(self.accessible, "the program on the accessibility bus")
-        found = {}
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC):
-                    found[child.name] = child.queryText().getText(0, -1)
-                walk(child)
-        walk(app)
-        return found.get("計算式"), found.get("結果")
-
-    def buttons(self):
-        import pyatspi
+    def nodes(self, *roles):
+        """Every node of the program's accessibility tree with one of these roles."""
         app = self.x.wait_for(self.accessible, "the program on the accessibility bus")
         found = []
 
@@ -111,11 +95,22 @@ class Morvel:
             for child in node:
                 if child is None:
                     continue
-                if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                if child.getRole() in roles:
                     found.append(child)
                 walk(child)
         walk(app)
         return found
+
+    def lines(self):
+        """(CalcSpace, ResultDisplay) as the accessibility tree reports them."""
+        import pyatspi
+        text = {n.name: n.queryText().getText(0, -1)
+                for n in self.nodes(pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)}
+        return text.get("計算式"), text.get("結果")
+
+    def buttons(self):
+        import pyatspi
+        return self.nodes(pyatspi.ROLE_PUSH_BUTTON)
 
     def wait_result(self, expected):
         return self.x.wait_for(lambda: self.lines()[1] == expected, f"ResultDisplay {expected!r}")

@@ -10,19 +10,14 @@
 #include "display_line.h"
 #include "handler_guard.h"
 #include "key_table.h"
+#include "qt_text.h"
 #include "tform2.h"
 #include "utf.h"
 
 namespace morvel::testing_ui {
 
-inline QString Q(std::u16string_view s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-
-inline std::u16string U(const QString& s) {
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
-                          static_cast<std::size_t>(s.size()));
-}
+using ui::ToQString;
+using ui::ToU16;
 
 struct RecordedError {
     std::string cls;

@@ -462,8 +462,8 @@ void WindowTest::keyScripts() {
         }
         at = end + 1;
     }
-    QCOMPARE(U(w.ResultDisplay()), r.ResultDisplay);
-    QCOMPARE(U(w.CalcSpace()), r.CalcSpace);
+    QCOMPARE(ToU16(w.ResultDisplay()), r.ResultDisplay);
+    QCOMPARE(ToU16(w.CalcSpace()), r.CalcSpace);
     QCOMPARE(w.form->Calc().InputVal1, r.InputVal1);
     QCOMPARE(w.form->Calc().InputVal2, r.InputVal2);
     QCOMPARE(w.form->Calc().LastResult, r.LastResult);
