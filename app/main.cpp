@@ -1,10 +1,12 @@
 // Morvel: the entry, in the order of start-up.
+#include "startup_preload.h"
 #include "tapplication.h"
 #include "tform2.h"
 
 int main(int argc, char** argv) {
     morvel::app::ChoosePlatform();
-    morvel::app::TApplication application(argc, argv);
+    morvel::app::StartupPreload preload;  // on the second core while Qt starts
+    morvel::app::TApplication application(argc, argv, &preload);
     application.Initialize();
     application.MainFormOnTaskBar = true;
     application.CreateForm(morvel::ui::Form2);

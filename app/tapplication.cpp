@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <new>
 
+#include "app_icon.h"
 #include "app_title.h"
 #include "errors.h"
 #include "fonts.h"
@@ -14,6 +15,7 @@
 #include "qt_text.h"
 #include "regional_settings.h"
 #include "shutdown_signals.h"
+#include "startup_preload.h"
 #include "tform2.h"
 
 // The icon lives in this library's resources, so that any copy of the binary has it.
@@ -46,20 +48,26 @@ void ChoosePlatform() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+const QString kIconPath = QStringLiteral(":/MAINICON.ico");
+}
+
+TApplication::TApplication(int& argc, char** argv, StartupPreload* preload)
+    : QApplication(argc, argv), preload_(preload) {
     // Run-time start: the number settings before any window, then title and icon.
+    InitIconResource();
+    if (preload_) preload_->ApplicationReady(kIconPath);
     regional_ = std::make_unique<RegionalSettings>();
     regional_->WatchLocaleService();
     title_ = ApplicationTitleFromPath(applicationFilePath());
-    InitIconResource();
     setDesktopFileName(QStringLiteral(MORVEL_APP_ID));  // matches the window to its launcher
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     setFont(ui::FontOfPixels(ui::kWindowFontPixels));
     ui::SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
     shutdown_ = std::make_unique<ShutdownSignals>();
 }
 
 TApplication::~TApplication() {
+    if (preload_) preload_->TakeIconImages();  // its thread uses Qt: it ends before Qt does
     ui::SetExceptionHandler(nullptr);
     delete mainForm_;  // the application owns the window
     mainForm_ = nullptr;
@@ -72,7 +80,18 @@ void TApplication::CreateForm(ui::TForm2*& form) {
     ui::Guarded([&] {
         form = new ui::TForm2();
         if (mainForm_ == nullptr) mainForm_ = form;
+        SetIcon();
     });
+}
+
+void TApplication::SetIcon() {
+    // Windows take the application's icon when first shown; until then it may wait for the
+    // preload, which reads it while the window is built.
+    if (iconSet_) return;
+    iconSet_ = true;
+    QList<QImage> images = preload_ ? preload_->TakeIconImages() : QList<QImage>{};
+    if (images.isEmpty()) images = IconImages(kIconPath);
+    setWindowIcon(IconOf(images));
 }
 
 int TApplication::Run() {

@@ -70,6 +70,7 @@ public:
         pid_t pid = 0;
         char* argv[] = {const_cast<char*>(program), nullptr};
         if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) Fail("cannot start");
+        child_ = pid;
         std::set<xcb_window_t> tracked;
         xcb_window_t shown = 0;
         bool painted = false;
@@ -111,11 +112,14 @@ public:
         kill(pid, SIGTERM);
         int status = 0;
         waitpid(pid, &status, 0);
+        child_ = 0;
         return s;
     }
 
 private:
-    [[noreturn]] static void Fail(const char* what) {
+    // A program that never shows must not outlive the harness, holding its output open.
+    [[noreturn]] void Fail(const char* what) {
+        if (child_ > 0) kill(child_, SIGKILL);
         std::fprintf(stderr, "morvel-startup-bench: %s\n", what);
         std::exit(2);
     }
@@ -143,6 +147,7 @@ private:
     xcb_connection_t* conn_ = nullptr;
     xcb_window_t root_ = 0;
     uint8_t damageEvent_ = 0;
+    pid_t child_ = 0;
 };
 
 double Median(std::vector<double> v) {
