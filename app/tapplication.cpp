@@ -15,6 +15,7 @@
 #include "qt_text.h"
 #include "regional_settings.h"
 #include "shutdown_signals.h"
+#include "startup_memory.h"
 #include "startup_preload.h"
 #include "tform2.h"
 
@@ -97,6 +98,7 @@ void TApplication::SetIcon() {
 int TApplication::Run() {
     if (mainForm_ == nullptr) return 0;
     mainForm_->show();
+    ReleaseStartupMemoryAfterFirstFrame(mainForm_);
     return exec();
 }
 
