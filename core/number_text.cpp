@@ -1,5 +1,6 @@
 // Conversions between Currency and text. See currency.h for the contract.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -130,10 +131,6 @@ struct Picture {
 constexpr std::u16string_view kDisplayPattern = u"#,0.####";
 
 Picture ReadPicture(std::u16string_view pattern) {
-    if (pattern.size() == kDisplayPattern.size() &&
-        std::memcmp(pattern.data(), kDisplayPattern.data(), sizeof(char16_t) * kDisplayPattern.size()) == 0) {
-        return {1, true, 0, 4};
-    }
     const std::size_t point = pattern.find(u'.');
     const auto intPart = pattern.substr(0, point);
     const auto fracPart = point == pattern.npos ? std::u16string_view{} : pattern.substr(point + 1);
@@ -157,6 +154,16 @@ struct Triples {
     }
 };
 constexpr Triples kTriples;
+
+constexpr std::uint64_t kPowersOf10[] = {1,           10,           100,           1000,           10000,
+                                         100000,      1000000,      10000000,      100000000,      1000000000,
+                                         10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                         1000000000000000};
+
+bool IsDisplayPattern(std::u16string_view pattern) {
+    return pattern.size() == kDisplayPattern.size() &&
+           std::memcmp(pattern.data(), kDisplayPattern.data(), sizeof(char16_t) * kDisplayPattern.size()) == 0;
+}
 
 // Writes the text back to front into a buffer of its final length, then makes the string
 // in one allocation: the rendering runs on every key.
@@ -221,6 +228,45 @@ std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t p
     return std::u16string(p, static_cast<std::size_t>(end - p));
 }
 
+// The display's own picture, "#,0.####", the one rendered on every key. Its length is known
+// before a digit is written, so the digits go straight into the string: a copy through a
+// buffer would read back narrow stores that have not yet left the core. Equal to Render with
+// {1, true, 0, 4}.
+std::u16string RenderDisplay(Currency v, char16_t group, char16_t point) {
+    if (group == 0) return Render(v, Picture{1, true, 0, 4}, group, point);
+    const std::uint64_t magnitude = Magnitude64(v.count);
+    std::uint64_t whole = magnitude / kCurrencyScale;  // at most 15 digits
+    auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
+    const std::uint64_t nonZero = whole | 1;
+    const int estimate = (64 - std::countl_zero(nonZero)) * 1233 >> 12;
+    int digits = estimate - (nonZero < kPowersOf10[estimate]) + 1;
+    int decimals = 0;
+    if (frac != 0) {
+        decimals = 4;
+        while (frac % 10 == 0) frac /= 10, --decimals;
+    }
+    const bool negative = v.count < 0;
+    const auto length =
+        static_cast<std::size_t>(negative + digits + (digits - 1) / 3 + (decimals != 0 ? decimals + 1 : 0));
+    std::u16string text(length, u'0');
+    char16_t* p = text.data() + length;
+    if (decimals != 0) {
+        for (int d = decimals; d > 0; --d, frac /= 10) *--p = static_cast<char16_t>(u'0' + frac % 10);
+        *--p = point;
+    }
+    for (; digits > 3; digits -= 3) {
+        const std::uint64_t rest = whole / 1000;
+        const char16_t* three = kTriples.digits[whole - rest * 1000];
+        p -= 4;
+        p[0] = group, p[1] = three[0], p[2] = three[1], p[3] = three[2];
+        whole = rest;
+    }
+    const char16_t* three = kTriples.digits[whole];
+    for (int d = 0; d < digits; ++d) *--p = three[2 - d];
+    if (negative) *--p = u'-';
+    return text;
+}
+
 }  // namespace
 
 std::u16string CurrToPlainText(Currency v, const NumberSettings& settings) {
@@ -237,11 +283,14 @@ std::u16string CurrToGeneralText(Currency v) { return CurrToPlainText(v); }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v,
                                  const NumberSettings& settings) {
+    if (IsDisplayPattern(pattern)) return RenderDisplay(v, settings.ThousandSeparator, settings.DecimalSeparator);
     return Render(v, ReadPicture(pattern), settings.ThousandSeparator, settings.DecimalSeparator);
 }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v) {
-    return CurrToPatternText(pattern, v, CurrentNumberSettings());
+    const NumberSettings& settings = CurrentNumberSettings();
+    if (IsDisplayPattern(pattern)) return RenderDisplay(v, settings.ThousandSeparator, settings.DecimalSeparator);
+    return Render(v, ReadPicture(pattern), settings.ThousandSeparator, settings.DecimalSeparator);
 }
 
 }  // namespace morvel

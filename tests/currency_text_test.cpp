@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "currency.h"
 #include "test_support.h"
@@ -184,6 +185,25 @@ TEST(Render, RoundTripsThroughText) {
                            std::int64_t{123456789}, kMax - 1, kMax}) {
         for (NumberSettings s : {kPointComma, kCommaPoint}) {
             EXPECT_EQ(CurrFromText(CurrToPlainText(Currency{c}, s), s).count, c);
+        }
+    }
+}
+
+// The display's picture has a path of its own; the same picture spelled another way takes the
+// general one. Every digit count, sign and run of trailing decimal zeros, and the limits.
+TEST(Render, DisplayPictureMatchesTheGeneralRendering) {
+    std::mt19937_64 rng(20261216);
+    std::vector<std::int64_t> counts{kMin, kMin + 1, kMax, -1, 0, 1, 9999, 10000, -10000, 9990000, 10000000};
+    for (int i = 0; i < 100000; ++i) {
+        auto c = static_cast<std::int64_t>(rng() >> (rng() % 64));
+        if (rng() % 3 == 0) c -= c % 10000;  // whole numbers
+        if (rng() % 2 == 0) c = -c;
+        counts.push_back(c);
+    }
+    for (NumberSettings s : {kPointComma, kCommaPoint, NumberSettings{u'.', u'\u202f'}}) {
+        for (std::int64_t c : counts) {
+            const Currency v{c};
+            ASSERT_EQ(CurrToPatternText(u"#,0.####", v, s), CurrToPatternText(u"#,##0.####", v, s)) << c;
         }
     }
 }
