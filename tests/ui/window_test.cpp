@@ -509,10 +509,12 @@ void WindowTest::accessibilityTree() {
     // Pressing a key through its accessible action, the result line reports the new text.
     keys["7"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     keys["足す"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press action clicks after a short animation, each key on its own timer: wait for
+    // the second key's effect, not only the first's.
     QAccessibleTextInterface* result = lines["結果"]->textInterface();
     QVERIFY(result);
-    QTRY_COMPARE(result->text(0, result->characterCount()), QStringLiteral("7"));
-    QCOMPARE(lines["計算式"]->textInterface()->text(0, -1), QStringLiteral("7 +"));
+    QTRY_COMPARE(lines["計算式"]->textInterface()->text(0, -1), QStringLiteral("7 +"));
+    QCOMPARE(result->text(0, result->characterCount()), QStringLiteral("7"));
     QCOMPARE(lines["結果"]->text(QAccessible::Value), QStringLiteral("7"));
 
     keys["通常"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
