@@ -22,7 +22,7 @@ StartupPreload::~StartupPreload() {
         cancelled_ = true;
     }
     wake_.notify_all();
-    Finish();
+    Wait();
 }
 
 void StartupPreload::ApplicationReady(const QString& iconPath) {
@@ -35,11 +35,11 @@ void StartupPreload::ApplicationReady(const QString& iconPath) {
 }
 
 QList<QImage> StartupPreload::TakeIconImages() {
-    Finish();
+    Wait();
     return std::move(iconImages_);
 }
 
-void StartupPreload::Finish() {
+void StartupPreload::Wait() {
     if (thread_.joinable()) thread_.join();
 }
 
@@ -58,9 +58,7 @@ void StartupPreload::Work() noexcept {
         // Qt's font database is shared by all threads behind its own lock; the window's first
         // measurement waits there rather than filling it again.
         (void)QFontDatabase::families();
-        QList<QImage> images = IconImages(iconPath);
-        const std::lock_guard lock(mutex_);
-        iconImages_ = std::move(images);
+        iconImages_ = IconImages(iconPath);  // read only after the join
     } catch (...) {
         // Whatever failed here is done again on the main thread, where errors are reported.
     }

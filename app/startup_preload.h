@@ -21,12 +21,13 @@ public:
 
     // The application object exists and the icon's resource is registered.
     void ApplicationReady(const QString& iconPath);
-    // Waits for the work to end. The icon's images, or none if they could not be read here.
+    // Waits for the work to end.
+    void Wait();
+    // Waits, then the icon's images, or none if they could not be read here.
     QList<QImage> TakeIconImages();
 
 private:
     void Work() noexcept;
-    void Finish();
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -68,7 +68,7 @@ TApplication::TApplication(int& argc, char** argv, StartupPreload* preload)
 }
 
 TApplication::~TApplication() {
-    if (preload_) preload_->TakeIconImages();  // its thread uses Qt: it ends before Qt does
+    if (preload_) preload_->Wait();  // its thread uses Qt: it ends before Qt does
     ui::SetExceptionHandler(nullptr);
     delete mainForm_;  // the application owns the window
     mainForm_ = nullptr;

@@ -288,9 +288,7 @@ std::u16string CurrToPatternText(std::u16string_view pattern, Currency v,
 }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v) {
-    const NumberSettings& settings = CurrentNumberSettings();
-    if (IsDisplayPattern(pattern)) return RenderDisplay(v, settings.ThousandSeparator, settings.DecimalSeparator);
-    return Render(v, ReadPicture(pattern), settings.ThousandSeparator, settings.DecimalSeparator);
+    return CurrToPatternText(pattern, v, CurrentNumberSettings());
 }
 
 }  // namespace morvel
