@@ -1,14 +1,14 @@
 // Morvel: the entry, in the order of start-up.
-#include "startup_memory.h"
-#include "startup_preload.h"
 #include "tapplication.h"
 #include "tform2.h"
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
+    // The program reads no arguments, and neither may Qt: its own options (-qwindowtitle,
+    // -reverse, -style, ...) would change the window. Its environment variables still work.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
     morvel::app::ChoosePlatform();
-    morvel::app::ShareOneAllocatorArena();
-    morvel::app::StartupPreload preload;  // on the second core while Qt starts
-    morvel::app::TApplication application(argc, argv, &preload);
+    morvel::app::TApplication application(qtArgc, qtArgv);
     application.Initialize();
     application.MainFormOnTaskBar = true;
     application.CreateForm(morvel::ui::Form2);

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <new>
 
-#include "app_icon.h"
 #include "app_title.h"
 #include "errors.h"
 #include "fonts.h"
@@ -15,8 +14,6 @@
 #include "qt_text.h"
 #include "regional_settings.h"
 #include "shutdown_signals.h"
-#include "startup_memory.h"
-#include "startup_preload.h"
 #include "tform2.h"
 
 // The icon lives in this library's resources, so that any copy of the binary has it.
@@ -49,15 +46,10 @@ void ChoosePlatform() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-namespace {
-const QString kIconPath = QStringLiteral(":/MAINICON.ico");
-}
-
-TApplication::TApplication(int& argc, char** argv, StartupPreload* preload)
-    : QApplication(argc, argv), preload_(preload) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Run-time start: the number settings before any window, then title and icon.
     InitIconResource();
-    if (preload_) preload_->ApplicationReady(kIconPath);
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     regional_ = std::make_unique<RegionalSettings>();
     regional_->WatchLocaleService();
     title_ = ApplicationTitleFromPath(applicationFilePath());
@@ -68,7 +60,6 @@ TApplication::TApplication(int& argc, char** argv, StartupPreload* preload)
 }
 
 TApplication::~TApplication() {
-    if (preload_) preload_->Wait();  // its thread uses Qt: it ends before Qt does
     ui::SetExceptionHandler(nullptr);
     delete mainForm_;  // the application owns the window
     mainForm_ = nullptr;
@@ -81,24 +72,12 @@ void TApplication::CreateForm(ui::TForm2*& form) {
     ui::Guarded([&] {
         form = new ui::TForm2();
         if (mainForm_ == nullptr) mainForm_ = form;
-        SetIcon();
     });
-}
-
-void TApplication::SetIcon() {
-    // Windows take the application's icon when first shown; until then it may wait for the
-    // preload, which reads it while the window is built.
-    if (iconSet_) return;
-    iconSet_ = true;
-    QList<QImage> images = preload_ ? preload_->TakeIconImages() : QList<QImage>{};
-    if (images.isEmpty()) images = IconImages(kIconPath);
-    setWindowIcon(IconOf(images));
 }
 
 int TApplication::Run() {
     if (mainForm_ == nullptr) return 0;
     mainForm_->show();
-    ReleaseStartupMemoryAfterFirstFrame(mainForm_);
     return exec();
 }
 

@@ -14,13 +14,11 @@ namespace morvel::app {
 
 class RegionalSettings;
 class ShutdownSignals;
-class StartupPreload;
 
 class TApplication : public QApplication {
     Q_OBJECT
 public:
-    // With a preload, started before this object, its thread does part of the start-up.
-    TApplication(int& argc, char** argv, StartupPreload* preload = nullptr);
+    TApplication(int& argc, char** argv);
     ~TApplication() override;
 
     void Initialize();
@@ -39,13 +37,9 @@ public:
     RegionalSettings& Regional() { return *regional_; }
 
 private:
-    void SetIcon();
-
     QString title_;
     std::unique_ptr<RegionalSettings> regional_;
     std::unique_ptr<ShutdownSignals> shutdown_;
-    StartupPreload* preload_ = nullptr;
-    bool iconSet_ = false;
     ui::TForm2* mainForm_ = nullptr;
 };
 

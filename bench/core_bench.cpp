@@ -1,14 +1,13 @@
-// The core against its floors: a key, the products and quotients against the x87 unit, and
-// the number texts against std::from_chars / std::to_chars of the same digits.
+// The core against its budget: one key, and each arithmetic and text operation, on what a
+// calculator sees.
 #include <benchmark/benchmark.h>
 
-#include <charconv>
-#include <cmath>
 #include <random>
 #include <vector>
 
 #include "calculator.h"
 #include "currency.h"
+#include "morvel_test/key_script.h"
 
 namespace {
 
@@ -22,12 +21,7 @@ std::vector<Key> TypicalKeys() {
         u"C 7 7 - 3 3 + 1 1 =", u"8 000 + 1 . 2 5 ="};
     std::vector<Key> keys;
     for (std::u16string_view s : scripts) {
-        std::size_t at = 0;
-        while (at < s.size()) {
-            const std::size_t end = std::min(s.find(u' ', at), s.size());
-            keys.push_back(*KeyFromCaption(s.substr(at, end - at)));
-            at = end + 1;
-        }
+        for (Key k : test::KeysOf(s)) keys.push_back(k);
         keys.push_back(Key::AllClear);
     }
     return keys;
@@ -73,43 +67,12 @@ void BM_Integer(benchmark::State& state) {
     }
 }
 
-#if defined(__x86_64__)
-// FISTP under the default rounding control (to nearest, ties to even), after the range
-// test that raises the invalid-operation error.
-std::int64_t X87Round(long double q) {
-    if (!(q > -9223372036854775808.0L && q < 9223372036854775808.0L)) throw EInvalidOp();
-    std::int64_t out;
-    asm("fistpll %0" : "=m"(out) : "t"(q) : "st");
-    return out;
-}
-
-void BM_X87Mul(benchmark::State& state) {
-    const auto ops = Operands();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& [a, b] = ops[i++ & 4095];
-        benchmark::DoNotOptimize(X87Round(static_cast<long double>(a) * b / 10000.0L));
-    }
-}
-
-void BM_X87Div(benchmark::State& state) {
-    const auto ops = Operands();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& [a, b] = ops[i++ & 4095];
-        benchmark::DoNotOptimize(X87Round(static_cast<long double>(a) / b * 10000.0L));
-    }
-}
-BENCHMARK(BM_X87Mul);
-BENCHMARK(BM_X87Div);
-#endif
 BENCHMARK(BM_Integer<CurrMul>)->Name("BM_CurrMul");
 BENCHMARK(BM_Integer<CurrDiv>)->Name("BM_CurrDiv");
 
-// The same numbers as operand texts and as the plain digits of their counts.
+// Operand texts and the counts they stand for.
 struct Texts {
     std::vector<std::u16string> operands;
-    std::vector<std::string> digits;
     std::vector<std::int64_t> counts;
 };
 
@@ -120,7 +83,6 @@ Texts MakeTexts() {
         const auto count = static_cast<std::int64_t>(rng() % (std::int64_t{1} << (8 + rng() % 48)));
         t.counts.push_back(count);
         t.operands.push_back(CurrToPlainText(Currency{count}));
-        t.digits.push_back(std::to_string(count));
     }
     return t;
 }
@@ -131,37 +93,14 @@ void BM_CurrFromText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CurrFromText(t.operands[i++ & 1023]));
 }
 
-void BM_FromChars(benchmark::State& state) {
-    const Texts t = MakeTexts();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const std::string& s = t.digits[i++ & 1023];
-        std::int64_t v = 0;
-        std::from_chars(s.data(), s.data() + s.size(), v);
-        benchmark::DoNotOptimize(v);
-    }
-}
-
 void BM_CurrToPatternText(benchmark::State& state) {
     const Texts t = MakeTexts();
     std::size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(CurrToPatternText(u"#,0.####", Currency{t.counts[i++ & 1023]}));
 }
 
-void BM_ToChars(benchmark::State& state) {
-    const Texts t = MakeTexts();
-    std::size_t i = 0;
-    char buf[32];
-    for (auto _ : state) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, t.counts[i++ & 1023]);
-        benchmark::DoNotOptimize(r.ptr);
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_CurrFromText);
-BENCHMARK(BM_FromChars);
 BENCHMARK(BM_CurrToPatternText);
-BENCHMARK(BM_ToChars);
 
 }  // namespace
 

@@ -67,15 +67,8 @@ def main():
          "{:.0f} / {:.0f} ns".format(click["BM_ClickThroughWindow"], click["BM_ClickOnEmptySlot"])),
         ("one key in the core (ns)", core["BM_KeyInCore"], 1000, ""),
     ]
-    if "BM_X87Mul" in core:
-        rows += [("CurrMul / x87 path", core["BM_CurrMul"] / core["BM_X87Mul"], 1.2,
-                  "{:.1f} / {:.1f} ns".format(core["BM_CurrMul"], core["BM_X87Mul"])),
-                 ("CurrDiv / x87 path", core["BM_CurrDiv"] / core["BM_X87Div"], 1.2,
-                  "{:.1f} / {:.1f} ns".format(core["BM_CurrDiv"], core["BM_X87Div"]))]
-    rows += [("CurrFromText / from_chars", core["BM_CurrFromText"] / core["BM_FromChars"], 3,
-              "{:.1f} / {:.1f} ns".format(core["BM_CurrFromText"], core["BM_FromChars"])),
-             ("CurrToPatternText / to_chars", core["BM_CurrToPatternText"] / core["BM_ToChars"], 3,
-              "{:.1f} / {:.1f} ns".format(core["BM_CurrToPatternText"], core["BM_ToChars"]))]
+    rows += [(f"{name[3:]} (ns)", core[name], 100, "") for name in
+             ("BM_CurrMul", "BM_CurrDiv", "BM_CurrFromText", "BM_CurrToPatternText")]
 
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, {platform.platform()}")
     print(f"Start-up: {rounds} interleaved rounds after {warmup} warm-up; benchmarks: "

@@ -1,7 +1,7 @@
 // Conversions between Currency and text. See currency.h for the contract.
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "count_magnitude.h"
@@ -9,11 +9,6 @@
 
 namespace morvel {
 namespace {
-
-__extension__ typedef unsigned __int128 u128;  // GCC and Clang on 64-bit targets
-__extension__ typedef __int128 i128;
-
-constexpr u128 kTwo63 = static_cast<u128>(1) << 63;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -61,18 +56,6 @@ Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) 
     while (i < n && text[i] == u' ') ++i;
     if (i != n) return fail();
 
-    const std::size_t fracDigits = fracEnd - fracBegin;
-    if (exponent == 0 && fracDigits <= 4 && intDigits <= 15) {
-        // What the calculator hands over: exact in 64 bits, nothing to round.
-        std::uint64_t count = 0;
-        for (std::size_t j = intBegin; j < intEnd; ++j) count = count * 10 + (text[j] - u'0');
-        for (std::size_t j = fracBegin; j < fracEnd; ++j) count = count * 10 + (text[j] - u'0');
-        for (std::size_t j = fracDigits; j < 4; ++j) count *= 10;
-        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-        if (count > limit) return fail();
-        return Currency{negative ? static_cast<std::int64_t>(0 - count) : static_cast<std::int64_t>(count)};
-    }
-
     // The digits as one sequence; digit j stands for 10^(last - j) counts.
     const auto digit = [&](std::size_t j) -> unsigned {
         return j < intDigits ? text[intBegin + j] - u'0' : text[fracBegin + j - intDigits] - u'0';
@@ -81,36 +64,36 @@ Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) 
     while (first < allDigits && digit(first) == 0) ++first;
     if (first == allDigits) return Currency{0};
 
-    const i128 last = static_cast<i128>(intDigits) - 1 + exponent + 4;  // index of the unit digit
-    const i128 wholeDigits = last - static_cast<i128>(first) + 1;
+    // No text has 2^62 code units, so these stay far inside 64 bits.
+    const auto all = static_cast<std::int64_t>(allDigits);
+    const std::int64_t last = static_cast<std::int64_t>(intDigits) - 1 + exponent + 4;  // the unit digit
+    const std::int64_t wholeDigits = last - static_cast<std::int64_t>(first) + 1;
     if (wholeDigits > 19) return fail();  // at least 10^19 counts
 
-    u128 whole = 0;
-    std::size_t rest = first;  // first digit below the unit
+    std::uint64_t whole = 0;  // at most 19 digits: below 2^64
+    std::int64_t rest = static_cast<std::int64_t>(first);  // first digit below the unit
     if (wholeDigits > 0) {
-        const auto end = static_cast<std::size_t>(std::min<i128>(last, allDigits - 1));
-        for (std::size_t j = first; j <= end; ++j) whole = whole * 10 + digit(j);
-        for (i128 z = last; z > static_cast<i128>(allDigits) - 1; --z) whole *= 10;
+        const std::int64_t end = std::min(last, all - 1);
+        for (std::int64_t j = rest; j <= end; ++j) whole = whole * 10 + digit(static_cast<std::size_t>(j));
+        for (std::int64_t z = last; z > all - 1; --z) whole *= 10;
         rest = end + 1;
     }
     // What lies below the unit, against one half: the first digit decides unless it is 5.
     int belowHalf = -1;  // -1: exactly zero, else 0 below half, 1 half, 2 above half
-    if (rest < allDigits && last >= static_cast<i128>(rest) - 1) {
-        const unsigned d = digit(rest);
+    if (rest < all && last >= rest - 1) {
+        const unsigned d = digit(static_cast<std::size_t>(rest));
         bool tail = false;
-        for (std::size_t j = rest + 1; j < allDigits && !tail; ++j) tail = digit(j) != 0;
+        for (std::int64_t j = rest + 1; j < all && !tail; ++j) tail = digit(static_cast<std::size_t>(j)) != 0;
         belowHalf = d > 5 || (d == 5 && tail) ? 2 : d == 5 ? 1 : (d > 0 || tail) ? 0 : -1;
-    } else if (rest < allDigits) {
+    } else if (rest < all) {
         belowHalf = 0;  // only digits under a tenth of a count, and not all zero
     }
 
-    const u128 limit = negative ? kTwo63 : kTwo63 - 1;
+    constexpr std::uint64_t kTwo63 = std::uint64_t{1} << 63;
+    const std::uint64_t limit = negative ? kTwo63 : kTwo63 - 1;
     if (whole > limit || (whole == limit && belowHalf >= 0)) return fail();
     if (belowHalf == 2 || (belowHalf == 1 && (whole & 1))) ++whole;
-    if (whole == 0) return Currency{0};
-    if (negative) {
-        return Currency{-static_cast<std::int64_t>(static_cast<std::uint64_t>(whole - 1)) - 1};
-    }
+    if (negative) return Currency{whole == kTwo63 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(whole)};
     return Currency{static_cast<std::int64_t>(whole)};
 }
 
@@ -127,8 +110,6 @@ struct Picture {
     int minDec = 0;
     int maxDec = 4;
 };
-
-constexpr std::u16string_view kDisplayPattern = u"#,0.####";
 
 Picture ReadPicture(std::u16string_view pattern) {
     const std::size_t point = pattern.find(u'.');
@@ -154,16 +135,6 @@ struct Triples {
     }
 };
 constexpr Triples kTriples;
-
-constexpr std::uint64_t kPowersOf10[] = {1,           10,           100,           1000,           10000,
-                                         100000,      1000000,      10000000,      100000000,      1000000000,
-                                         10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
-                                         1000000000000000};
-
-bool IsDisplayPattern(std::u16string_view pattern) {
-    return pattern.size() == kDisplayPattern.size() &&
-           std::memcmp(pattern.data(), kDisplayPattern.data(), sizeof(char16_t) * kDisplayPattern.size()) == 0;
-}
 
 // Writes the text back to front into a buffer of its final length, then makes the string
 // in one allocation: the rendering runs on every key.
@@ -228,45 +199,6 @@ std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t p
     return std::u16string(p, static_cast<std::size_t>(end - p));
 }
 
-// The display's own picture, "#,0.####", the one rendered on every key. Its length is known
-// before a digit is written, so the digits go straight into the string: a copy through a
-// buffer would read back narrow stores that have not yet left the core. Equal to Render with
-// {1, true, 0, 4}.
-std::u16string RenderDisplay(Currency v, char16_t group, char16_t point) {
-    if (group == 0) return Render(v, Picture{1, true, 0, 4}, group, point);
-    const std::uint64_t magnitude = Magnitude64(v.count);
-    std::uint64_t whole = magnitude / kCurrencyScale;  // at most 15 digits
-    auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
-    const std::uint64_t nonZero = whole | 1;
-    const int estimate = (64 - std::countl_zero(nonZero)) * 1233 >> 12;
-    int digits = estimate - (nonZero < kPowersOf10[estimate]) + 1;
-    int decimals = 0;
-    if (frac != 0) {
-        decimals = 4;
-        while (frac % 10 == 0) frac /= 10, --decimals;
-    }
-    const bool negative = v.count < 0;
-    const auto length =
-        static_cast<std::size_t>(negative + digits + (digits - 1) / 3 + (decimals != 0 ? decimals + 1 : 0));
-    std::u16string text(length, u'0');
-    char16_t* p = text.data() + length;
-    if (decimals != 0) {
-        for (int d = decimals; d > 0; --d, frac /= 10) *--p = static_cast<char16_t>(u'0' + frac % 10);
-        *--p = point;
-    }
-    for (; digits > 3; digits -= 3) {
-        const std::uint64_t rest = whole / 1000;
-        const char16_t* three = kTriples.digits[whole - rest * 1000];
-        p -= 4;
-        p[0] = group, p[1] = three[0], p[2] = three[1], p[3] = three[2];
-        whole = rest;
-    }
-    const char16_t* three = kTriples.digits[whole];
-    for (int d = 0; d < digits; ++d) *--p = three[2 - d];
-    if (negative) *--p = u'-';
-    return text;
-}
-
 }  // namespace
 
 std::u16string CurrToPlainText(Currency v, const NumberSettings& settings) {
@@ -283,7 +215,6 @@ std::u16string CurrToGeneralText(Currency v) { return CurrToPlainText(v); }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v,
                                  const NumberSettings& settings) {
-    if (IsDisplayPattern(pattern)) return RenderDisplay(v, settings.ThousandSeparator, settings.DecimalSeparator);
     return Render(v, ReadPicture(pattern), settings.ThousandSeparator, settings.DecimalSeparator);
 }
 

@@ -2,10 +2,7 @@
 // and still computes with the settings the rules give.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "calculator_fixture.h"
-#include "calculator_invariants.h"
 
 namespace morvel {
 namespace {
@@ -38,20 +35,15 @@ TEST_P(OddSeparators, KeysKeepTheInvariantsAndStillCompute) {
     ASSERT_FALSE(s.Run(u"7 / 2 ="));
     EXPECT_EQ(s.calc.LastResult, u"3" + std::u16string(1, rules.DecimalSeparator) + u"5");
 
-    std::mt19937_64 rng(0x5e9a);
-    const auto keys = KeyTable();
+    test::RandomKeys keys(0x5e9a);
     for (int sequence = 0; sequence < 20'000; ++sequence) {
         ScriptedCalculator c;
-        InvariantChecker check;
-        const int length = 1 + static_cast<int>(rng() % 40);
-        for (int i = 0; i < length; ++i) {
-            const Key key = keys[rng() % keys.size()].key;
-            const std::u16string before = c.calc.LastResult;
-            const auto error = c.Press(key);  // only the three calculator errors get out
-            const auto broken = check.After(c.calc, c.display.calcSpace, c.display.resultDisplay,
-                                            {key, error.has_value()}, before);
-            ASSERT_FALSE(broken) << *broken;
-        }
+        int left = 1 + static_cast<int>(keys.Rng()() % 40);
+        const auto broken = c.PressCheckingInvariants([&]() -> std::optional<Key> {
+            if (left-- == 0) return std::nullopt;
+            return keys.Next();
+        });
+        ASSERT_FALSE(broken) << *broken;
     }
 }
 
@@ -71,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, OddSeparators, testing::Values(
     OddSettings{"two_units_each", u"ab", u"cd"},
     OddSettings{"long_strings", kLong, kLong},
     OddSettings{"none_at_all", std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace morvel

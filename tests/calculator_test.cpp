@@ -1,17 +1,20 @@
 // Key scripts from a fresh calculator and the state they leave.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
 #include "calculator_fixture.h"
-#include "key_script_rows.h"
+#include "morvel_test/key_script_rows.h"
 
 namespace morvel {
 
+namespace test {
 void PrintTo(const ScriptRow& r, std::ostream* os) { *os << r.name; }
+}  // namespace test
 
 namespace {
+
+using namespace test;
 
 class KeyScript : public testing::TestWithParam<ScriptRow> {
 protected:
@@ -37,22 +40,22 @@ TEST_P(KeyScript, LeavesTheState) {
     EXPECT_EQ(error->message, ExpectedMessage(r));
 }
 
-auto RowName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Entry, KeyScript, testing::ValuesIn(kEntryRows), RowName());
 
-INSTANTIATE_TEST_SUITE_P(Entry, KeyScript, testing::ValuesIn(kEntryRows), RowName);
+INSTANTIATE_TEST_SUITE_P(EntryFaults, KeyScript, testing::ValuesIn(kEntryFaultsRows), RowName());
 
-INSTANTIATE_TEST_SUITE_P(EntryFaults, KeyScript, testing::ValuesIn(kEntryFaultsRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Evaluation, KeyScript, testing::ValuesIn(kEvaluationRows), RowName());
 
-INSTANTIATE_TEST_SUITE_P(Evaluation, KeyScript, testing::ValuesIn(kEvaluationRows), RowName);
-
-INSTANTIATE_TEST_SUITE_P(EvaluationFaults, KeyScript, testing::ValuesIn(kEvaluationFaultsRows), RowName);
+INSTANTIATE_TEST_SUITE_P(EvaluationFaults, KeyScript, testing::ValuesIn(kEvaluationFaultsRows), RowName());
 
 // The chained combination applies the operator pending before the key; the key just
 // pressed is what stays pending, also when the combination fails.
-INSTANTIATE_TEST_SUITE_P(Chaining, KeyScript, testing::ValuesIn(kChainingRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Chaining, KeyScript, testing::ValuesIn(kChainingRows), RowName());
 
 // The "." key types the decimal separator in force.
-INSTANTIATE_TEST_SUITE_P(CommaSeparator, KeyScript, testing::ValuesIn(kCommaSeparatorRows), RowName);
+INSTANTIATE_TEST_SUITE_P(CommaSeparator, KeyScript, testing::ValuesIn(kCommaSeparatorRows), RowName());
+
+INSTANTIATE_TEST_SUITE_P(ConversionOrder, KeyScript, testing::ValuesIn(kConversionOrderRows), RowName());
 
 TEST(Calculator, EachObjectHasItsOwnState) {
     ScopedNumberSettings s(kPointComma);
@@ -87,12 +90,16 @@ TEST(Calculator, CalcResultByMode) {
     EXPECT_EQ(sc.calc.CalcResult(u"12", 3, u"3").count, 360000);
     EXPECT_EQ(sc.calc.CalcResult(u"12", 4, u"3").count, 40000);
     EXPECT_EQ(sc.calc.CalcResult(u"x", 0, u"y").count, 0);  // no conversion for other modes
-    EXPECT_THROW(sc.calc.CalcResult(u"x", 1, u"y"), EConvertError);
-    try {
-        sc.calc.CalcResult(u"1", 1, u"y");  // val1 first, then val2
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'y' は浮動小数点数ではありません");
-    }
+    const auto quoted = [&](const char16_t* val1, const char16_t* val2) -> std::u16string {
+        try {
+            sc.calc.CalcResult(val1, 1, val2);
+        } catch (const EConvertError& e) {
+            return e.Message();
+        }
+        return u"no error";
+    };
+    EXPECT_EQ(quoted(u"x", u"y"), u"'x' は浮動小数点数ではありません");  // val1 first, then val2
+    EXPECT_EQ(quoted(u"1", u"y"), u"'y' は浮動小数点数ではありません");
 }
 
 TEST(KeyTable, BindsEveryButtonOnce) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "currency.h"
+#include "currency_arith_forms.h"
+#include "morvel_test/x87_reference.h"
 #include "test_support.h"
 
 namespace morvel {
@@ -139,27 +141,9 @@ TEST(Arithmetic, ErrorHierarchy) {
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
-
-// The computation the integer code reproduces, step by step on the x87 unit.
-std::optional<std::int64_t> X87Count(long double q) {
-    const long double r = std::nearbyint(q);  // to nearest, ties to even
-    if (r < -9223372036854775808.0L || r > 9223372036854775807.0L) return std::nullopt;
-    return static_cast<std::int64_t>(r);
-}
-
-std::optional<std::int64_t> X87Mul(std::int64_t a, std::int64_t b) {
-    volatile long double p = static_cast<long double>(a) * static_cast<long double>(b);
-    volatile long double q = p / 10000.0L;
-    return X87Count(q);
-}
-
-std::optional<std::int64_t> X87Div(std::int64_t a, std::int64_t b) {
-    volatile long double q = static_cast<long double>(a) / static_cast<long double>(b);
-    volatile long double p = q * 10000.0L;
-    return X87Count(p);
-}
+#if MORVEL_HAS_X87
+using test::X87Div;
+using test::X87Mul;
 
 std::optional<std::int64_t> Ours(Currency (*op)(Currency, Currency), std::int64_t a,
                                  std::int64_t b) {
@@ -190,9 +174,7 @@ public:
             case 3: {  // product of the counts near 2^64
                 const int bits = 20 + static_cast<int>(Below(25));
                 a = static_cast<std::int64_t>((1ULL << bits) + Below(1ULL << bits));
-                __extension__ typedef unsigned __int128 u128;
-                const auto target = static_cast<u128>(1) << 64;
-                b = static_cast<std::int64_t>(target / static_cast<u128>(a)) +
+                b = static_cast<std::int64_t>(UINT64_MAX / static_cast<std::uint64_t>(a)) +
                     static_cast<std::int64_t>(Below(2001)) - 1000;
                 break;
             }
@@ -235,6 +217,13 @@ TEST(X87CrossCheck, MillionPairsEachForProductsAndQuotients) {
         }
         if (b != 0 && Ours(CurrDiv, a, b) != X87Div(a, b) && ++mismatches <= 10) {
             ADD_FAILURE() << "div " << a << " " << b;
+        }
+        // The two-halves form, which builds without a 128-bit type use, on the same pairs.
+        if (Ours(detail::MulWith<wide::U128Halves>, a, b) != X87Mul(a, b) && ++mismatches <= 10) {
+            ADD_FAILURE() << "two-halves mul " << a << " " << b;
+        }
+        if (b != 0 && Ours(detail::DivWith<wide::U128Halves>, a, b) != X87Div(a, b) && ++mismatches <= 10) {
+            ADD_FAILURE() << "two-halves div " << a << " " << b;
         }
     }
     EXPECT_EQ(mismatches, 0);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "currency.h"
+#include "morvel_test/reference_text.h"
 #include "test_support.h"
 
 namespace morvel {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Valid, FromText, testing::Values(
     FromTextRow{"exponent_brings_digits_up", u"0.000000000001e12", 10000},
     FromTextRow{"comma_decimal", u"1,5", 15000, kCommaPoint},
     FromTextRow{"comma_decimal_grouped_settings", u"-0,25", -2500, kCommaPoint}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(Invalid, FromText, testing::Values(
     FromTextRow{"empty", u"", std::nullopt},
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Invalid, FromText, testing::Values(
     FromTextRow{"point_then_exponent_only", u".e5", std::nullopt},
     FromTextRow{"point_under_comma_settings", u"1.5", std::nullopt, kCommaPoint},
     FromTextRow{"lone_surrogate_quoted", std::u16string(u"1") + char16_t(0xD800), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(Limits, FromText, testing::Values(
     FromTextRow{"largest_whole", u"922337203685477", 9223372036854770000},
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FromText, testing::Values(
     FromTextRow{"a_hair_beyond_largest", u"922337203685477.58070001", std::nullopt},
     FromTextRow{"huge_exponent", u"1e999999999999999999999", std::nullopt},
     FromTextRow{"twenty_digits", u"10000000000000000000", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // More than four decimals: the nearest count, an exact half to the even count, decided by
 // every digit however many there are.
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Ties, FromText, testing::Values(
     FromTextRow{"negative_above_half", u"-0.000251", -3},
     FromTextRow{"half_by_exponent", u"25e-5", 2},
     FromTextRow{"tiny_below_tenth", u"0.000001", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(FromTextLong, MillionLeadingZerosBeforeFive) {
     const std::u16string text = std::u16string(1'000'000, u'0') + u"5";
@@ -189,9 +190,9 @@ TEST(Render, RoundTripsThroughText) {
     }
 }
 
-// The display's picture has a path of its own; the same picture spelled another way takes the
-// general one. Every digit count, sign and run of trailing decimal zeros, and the limits.
-TEST(Render, DisplayPictureMatchesTheGeneralRendering) {
+// Every digit count, sign and run of trailing decimal zeros, and the limits, against the
+// renderings built the slow way from digit strings.
+TEST(Render, MatchesTheDigitStringReference) {
     std::mt19937_64 rng(20261216);
     std::vector<std::int64_t> counts{kMin, kMin + 1, kMax, -1, 0, 1, 9999, 10000, -10000, 9990000, 10000000};
     for (int i = 0; i < 100000; ++i) {
@@ -200,10 +201,11 @@ TEST(Render, DisplayPictureMatchesTheGeneralRendering) {
         if (rng() % 2 == 0) c = -c;
         counts.push_back(c);
     }
-    for (NumberSettings s : {kPointComma, kCommaPoint, NumberSettings{u'.', u'\u202f'}}) {
+    for (NumberSettings s : {kPointComma, kCommaPoint, NumberSettings{u'.', u'\u202f'}, NumberSettings{u'.', 0}}) {
         for (std::int64_t c : counts) {
             const Currency v{c};
-            ASSERT_EQ(CurrToPatternText(u"#,0.####", v, s), CurrToPatternText(u"#,##0.####", v, s)) << c;
+            ASSERT_EQ(CurrToPlainText(v, s), test::ReferenceText(c, s, false)) << c;
+            ASSERT_EQ(CurrToPatternText(u"#,0.####", v, s), test::ReferenceText(c, s, true)) << c;
         }
     }
 }

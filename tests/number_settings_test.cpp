@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Regional, testing::Values(
     RegionalRow{"empty_decimal_is_point", u"", u" ", u'.', u' '},
     RegionalRow{"narrow_nbsp_group", u",", u"\u202f", u',', u'\u202f'},
     RegionalRow{"arabic_decimal", u"\u066b", u"\u066c", u'\u066b', u'\u066c'}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(LoadNumberSettings, ReadsTheInstalledSourceEachTime) {
     ScopedNumberSettings restore(kPointComma);

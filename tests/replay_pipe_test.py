@@ -6,12 +6,17 @@ import subprocess
 import sys
 import unittest
 
-TOOL = sys.argv.pop(1) if len(sys.argv) > 1 else "morvel-replay"
+# Everything after "--" is the command: the tool, behind an emulator on a cross target.
+if "--" in sys.argv:
+    TOOL = sys.argv[sys.argv.index("--") + 1:]
+    del sys.argv[sys.argv.index("--"):]
+else:
+    TOOL = ["morvel-replay"]
 
 
 class Replay:
     def __init__(self):
-        self.proc = subprocess.Popen([TOOL], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.proc = subprocess.Popen(TOOL, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def raw(self, line: bytes):
         self.proc.stdin.write(line + b"\n")

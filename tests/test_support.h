@@ -6,6 +6,8 @@
 #include <string>
 
 #include "currency.h"
+#include "morvel_test/key_script.h"
+#include "morvel_test/row_name.h"
 #include "utf.h"
 
 namespace morvel {
@@ -13,7 +15,11 @@ namespace morvel {
 inline void PrintTo(const std::u16string& s, std::ostream* os) { *os << '"' << ToUtf8(s) << '"'; }
 inline void PrintTo(const Currency& c, std::ostream* os) { *os << "count " << c.count; }
 
-// Puts the given separators in force for one test and restores the defaults after it.
+using test::kCommaPoint;
+using test::kPointComma;
+using test::RowName;
+
+// Puts the given separators in force for one test and restores the previous ones after it.
 class ScopedNumberSettings {
 public:
     explicit ScopedNumberSettings(NumberSettings s) : saved_(CurrentNumberSettings()) {
@@ -24,8 +30,5 @@ public:
 private:
     NumberSettings saved_;
 };
-
-inline constexpr NumberSettings kPointComma{u'.', u','};
-inline constexpr NumberSettings kCommaPoint{u',', u'.'};
 
 }  // namespace morvel

@@ -1,8 +1,11 @@
 #include "replay_session.h"
 
 #include <charconv>
+#include <cstdint>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "json_out.h"
 #include "utf.h"
@@ -98,20 +101,52 @@ std::string ReplaySession::StateReply(std::string_view errorJson) const {
         .Done();
 }
 
+std::string ReplaySession::ErrorLine(std::string_view cls, const std::string& message) {
+    return ErrorReply(cls, FromUtf8(message).value_or(u"(message not in UTF-8)"));
+}
+
 std::string ReplaySession::Handle(std::string_view line) {
     try {
         return Dispatch(line);
     } catch (const BadCommand& e) {
-        return ErrorReply("BadCommand", FromUtf8(e.what()).value_or(u"bad command"));
+        return ErrorLine("BadCommand", e.what());
     } catch (const json::exception& e) {
-        return ErrorReply("BadCommand", FromUtf8(e.what()).value_or(u"bad command"));
+        return ErrorLine("BadCommand", e.what());
+    } catch (const std::bad_alloc&) {
+        return ErrorLine("OutOfMemory", "not enough memory for this command");
     } catch (const std::exception& e) {
-        return ErrorReply("InternalError", FromUtf8(e.what()).value_or(u"internal error"));
+        return ErrorLine("InternalError", e.what());
     }
 }
 
+namespace {
+
+// Parses one command: exactly JSON, no member twice in an object, nested no deeper than any
+// command is. The parser itself would keep the last of two members and nest without bound.
+json ParseCommand(std::string_view line) {
+    if (line.find('\0') != std::string_view::npos) throw BadCommand("the line holds a NUL byte");
+    constexpr int kDeepest = 3;
+    std::vector<std::vector<std::string>> keys;  // the members seen, per open object
+    bool duplicate = false;
+    json cmd = json::parse(line, [&](int depth, json::parse_event_t event, json& parsed) {
+        if (depth > kDeepest) throw BadCommand("nested deeper than any command");
+        if (event == json::parse_event_t::object_start) keys.emplace_back();
+        if (event == json::parse_event_t::object_end) keys.pop_back();
+        if (event == json::parse_event_t::key && !keys.empty()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            for (const std::string& k : keys.back()) duplicate |= k == key;
+            keys.back().push_back(key);
+        }
+        return true;
+    });
+    if (duplicate) throw BadCommand("a member is given twice");
+    return cmd;
+}
+
+}  // namespace
+
 std::string ReplaySession::Dispatch(std::string_view line) {
-    const json cmd = json::parse(line);
+    const json cmd = ParseCommand(line);
     if (!cmd.is_object()) throw BadCommand("expected a JSON object");
     if (cmd.contains("op")) {
         if (cmd.size() != 3 || !cmd.contains("a") || !cmd.contains("b")) {
@@ -124,7 +159,7 @@ std::string ReplaySession::Dispatch(std::string_view line) {
     const json& arg = cmd.begin().value();
 
     if (name == "regional") {
-        if (!arg.is_object() || !arg.contains("decimal") || !arg.contains("group")) {
+        if (!arg.is_object() || arg.size() != 2 || !arg.contains("decimal") || !arg.contains("group")) {
             throw BadCommand("regional takes {\"decimal\": s|null, \"group\": s|null}");
         }
         const RegionalSeparators raw{TextOrNull(arg["decimal"], "decimal"),
@@ -177,8 +212,12 @@ std::string ReplaySession::Dispatch(std::string_view line) {
         }
         const std::u16string val1 = Text(arg[0], "val1");
         const std::u16string val2 = Text(arg[2], "val2");
+        // An unsigned JSON number beyond 2^63 would wrap when read as signed.
+        const bool fits = arg[1].is_number_unsigned() ? arg[1].get<std::uint64_t>() <= INT32_MAX
+                                                      : arg[1].get<std::int64_t>() >= INT32_MIN &&
+                                                            arg[1].get<std::int64_t>() <= INT32_MAX;
+        if (!fits) throw BadCommand("mode is out of the 32-bit range");
         const auto mode = arg[1].get<std::int64_t>();
-        if (mode < INT32_MIN || mode > INT32_MAX) throw BadCommand("mode is out of range");
         try {
             return CountReply(calc_->CalcResult(val1, static_cast<int>(mode), val2));
         } catch (const Exception& e) {

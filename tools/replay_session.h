@@ -13,6 +13,8 @@ public:
     ReplaySession();
     // One command in, one reply out; never throws for any input.
     std::string Handle(std::string_view line);
+    // {"error": {"class": cls, "message": message}}, message in UTF-8.
+    static std::string ErrorLine(std::string_view cls, const std::string& message);
 
 private:
     std::string Dispatch(std::string_view line);

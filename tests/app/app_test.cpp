@@ -14,13 +14,11 @@
 #include <QWindow>
 #include <stdexcept>
 
-#include "app_icon.h"
 #include "app_title.h"
 #include "display_line.h"
 #include "handler_guard.h"
 #include "number_settings.h"
 #include "regional_settings.h"
-#include "startup_preload.h"
 #include "tapplication.h"
 #include "tform2.h"
 
@@ -84,7 +82,6 @@ private slots:
 
     void titleIsOnlyTheBoxCaption();
     void iconGroupHoldsElevenImages();
-    void iconIsTheOneQtReadsFromTheGroup();
     void zeroDivideBox();
     void conversionBoxKeepsTheLine();
     void otherExceptionsGetABoxToo();
@@ -234,20 +231,6 @@ void AppTest::iconGroupHoldsElevenImages() {
         QVERIFY(images.values(size).contains(QStringLiteral("32")));
     }
     QCOMPARE(images.values(256), QStringList{QStringLiteral("png")});
-}
-
-// The icon is built from images read off the main thread; it must be the icon Qt makes of the
-// group itself, at every size a desktop asks for, those in between included.
-void AppTest::iconIsTheOneQtReadsFromTheGroup() {
-    const QIcon expected(QStringLiteral(":/MAINICON.ico"));
-    const QIcon built = app::IconOf(app::IconImages(QStringLiteral(":/MAINICON.ico")));
-    QCOMPARE(built.availableSizes(), expected.availableSizes());
-    for (int side : {16, 20, 24, 32, 40, 48, 64, 96, 128, 256}) {
-        const QSize size(side, side);
-        QCOMPARE(built.pixmap(size).toImage(), expected.pixmap(size).toImage());
-    }
-    QCOMPARE(QApplication::windowIcon().pixmap(QSize(16, 16)).toImage(),
-             expected.pixmap(QSize(16, 16)).toImage());
 }
 
 void AppTest::zeroDivideBox() {
@@ -410,8 +393,7 @@ void AppTest::localeServiceInvalidationIsFetched() {
 int main(int argc, char** argv) {
     PrivateBus bus;  // before the application object, which connects to the system bus
     g_bus = &bus;
-    app::StartupPreload preload;  // as the program starts, so that its thread runs here too
-    app::TApplication application(argc, argv, &preload);
+    app::TApplication application(argc, argv);
     AppTest test(application);
     const int failed = QTest::qExec(&test, argc, argv);
     g_bus = nullptr;

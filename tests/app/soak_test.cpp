@@ -6,10 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
-#include <random>
 #include <string>
 
-#include "../calculator_invariants.h"
+#include "morvel_test/random_keys.h"
 #include "display_line.h"
 #include "qt_text.h"
 #include "tapplication.h"
@@ -66,22 +65,26 @@ private slots:
         });
         closer.start(0);
 
-        std::mt19937_64 rng(20261216);
-        InvariantChecker check;
+        test::RandomKeys random(20261216);
         long rssAfterWarmUp = 0;
-        for (long i = 0; i < clicks; ++i) {
-            // Digits more often than the rest, so that operands grow past the range.
-            const int index = rng() % 3 ? static_cast<int>(rng() % 22) : static_cast<int>(13 + rng() % 9);
-            const Key key = static_cast<Key>(index);
-            const std::u16string lastBefore = ui::Form2->Calc().LastResult;
-            const int boxesBefore = boxes;
-            QTest::mouseClick(keys[static_cast<std::size_t>(index)], Qt::LeftButton);
-            const auto broken = check.After(ui::Form2->Calc(), ui::ToU16(calcSpace->text()), ui::ToU16(result->text()),
-                                            {key, boxes != boxesBefore}, lastBefore);
-            QVERIFY2(!broken, broken ? broken->c_str() : "");
-            if (i % 1000 == 0) QCoreApplication::processEvents();  // let it paint
-            if (i == warmUp) rssAfterWarmUp = RssKiB();
-        }
+        long i = 0;
+        const auto broken = test::PressCheckingInvariants(
+            {[&]() -> std::optional<Key> {
+                 if (i == clicks) return std::nullopt;
+                 if (i % 1000 == 0) QCoreApplication::processEvents();  // let it paint
+                 if (i == warmUp) rssAfterWarmUp = RssKiB();
+                 ++i;
+                 return random.Next();
+             },
+             [&](Key key) {
+                 const int boxesBefore = boxes;
+                 QTest::mouseClick(keys[static_cast<std::size_t>(key)], Qt::LeftButton);
+                 return boxes != boxesBefore;
+             },
+             [&] {
+                 return test::CalcView{ui::Form2->Calc(), ui::ToU16(calcSpace->text()), ui::ToU16(result->text())};
+             }});
+        QVERIFY2(!broken, broken ? broken->c_str() : "");
         QCoreApplication::processEvents();
         const long rssAtEnd = RssKiB();
         qInfo("%ld clicks, %d error boxes, RSS %ld KiB after warm-up, %ld KiB at the end", clicks, boxes,

@@ -10,6 +10,7 @@
 #include "display_line.h"
 #include "handler_guard.h"
 #include "key_table.h"
+#include "morvel_test/key_script.h"
 #include "qt_text.h"
 #include "tform2.h"
 #include "utf.h"
@@ -54,14 +55,16 @@ public:
     QString CalcSpace() const { return Line("CalcSpace")->text(); }
     QString ResultDisplay() const { return Line("ResultDisplay")->text(); }
 
-    // Clicks the keys of a script such as u"1 2 + 3 =" with the mouse.
+    // Clicks the keys of a script such as u"1 2 + 3 =" with the mouse; a settings change in
+    // it takes effect between two clicks, as a reload would. Each click starts with no error.
     void Click(std::u16string_view script) {
-        std::size_t at = 0;
-        while (at < script.size()) {
-            const std::size_t end = std::min(script.find(u' ', at), script.size());
-            const auto key = KeyFromCaption(script.substr(at, end - at));
-            if (key) QTest::mouseClick(Button(*key), Qt::LeftButton);
-            at = end + 1;
+        for (const test::ScriptStep& step : test::ParseKeyScript(script)) {
+            if (step.settings) {
+                SetNumberSettings(*step.settings);
+            } else {
+                lastError.reset();
+                QTest::mouseClick(Button(*step.key), Qt::LeftButton);
+            }
         }
     }
 

@@ -10,13 +10,14 @@
 #include <QWindow>
 #include <functional>
 
-#include "../key_script_rows.h"
+#include "morvel_test/key_script_rows.h"
 #include "fonts.h"
 #include "number_settings.h"
 #include "window_fixture.h"
 
 using namespace morvel;
 using namespace morvel::testing_ui;
+using namespace morvel::test;
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -431,8 +432,8 @@ void WindowTest::questionMarkDoesNothing() {
 void WindowTest::keyScripts_data() {
     QTest::addColumn<int>("row");
     int i = 0;
-    for (const auto* table : {&kEntryRows, &kEntryFaultsRows, &kEvaluationRows,
-                              &kEvaluationFaultsRows, &kChainingRows, &kCommaSeparatorRows}) {
+    for (const auto* table : {&kEntryRows, &kEntryFaultsRows, &kEvaluationRows, &kEvaluationFaultsRows,
+                              &kChainingRows, &kCommaSeparatorRows, &kConversionOrderRows}) {
         for (const ScriptRow& r : *table) {
             QTest::newRow(r.name) << i++;
             (void)r;
@@ -443,25 +444,13 @@ void WindowTest::keyScripts_data() {
 void WindowTest::keyScripts() {
     QFETCH(int, row);
     std::vector<const ScriptRow*> all;
-    for (const auto* table : {&kEntryRows, &kEntryFaultsRows, &kEvaluationRows,
-                              &kEvaluationFaultsRows, &kChainingRows, &kCommaSeparatorRows}) {
+    for (const auto* table : {&kEntryRows, &kEntryFaultsRows, &kEvaluationRows, &kEvaluationFaultsRows,
+                              &kChainingRows, &kCommaSeparatorRows, &kConversionOrderRows}) {
         for (const ScriptRow& r : *table) all.push_back(&r);
     }
     const ScriptRow& r = *all[static_cast<std::size_t>(row)];
     LiveWindow w;
-    // Settings changes in a script take effect between two clicks, as a reload would.
-    std::size_t at = 0;
-    while (at < r.keys.size()) {
-        const std::size_t end = std::min(r.keys.find(u' ', at), r.keys.size());
-        const std::u16string token = r.keys.substr(at, end - at);
-        if (token == u"sep,") SetNumberSettings({u',', u'.'});
-        else if (token == u"sep.") SetNumberSettings({u'.', u','});
-        else {
-            w.lastError.reset();
-            w.Click(token);
-        }
-        at = end + 1;
-    }
+    w.Click(r.keys);
     QCOMPARE(ToU16(w.ResultDisplay()), r.ResultDisplay);
     QCOMPARE(ToU16(w.CalcSpace()), r.CalcSpace);
     QCOMPARE(w.form->Calc().InputVal1, r.InputVal1);

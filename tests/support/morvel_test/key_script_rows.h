@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace morvel {
+namespace morvel::test {
 
 struct ScriptRow {
     const char* name;
@@ -140,6 +140,20 @@ inline const std::vector<ScriptRow> kCommaSeparatorRows{
               u"1,5", "EConvertError", u"1,5"}
 };
 
+// Where both operands fail to convert, the order of the conversions decides what the message
+// quotes: the chained combination converts InputVal1 first; "=" normalises InputVal2 before
+// it converts either for the operation.
+inline const std::vector<ScriptRow> kConversionOrderRows{
+    ScriptRow{"chained_quotes_first_operand", u"1 . 5 + 2 . 5 sep, -", u"1.5", u"2.5", u"", 2, u"1.5 +",
+              u"2.5", "EConvertError", u"1.5"},
+    ScriptRow{"chained_quotes_first_operand_comma", u"sep, 1 . 5 + 2 . 5 sep. *", u"1,5", u"2,5", u"", 3,
+              u"1,5 +", u"2,5", "EConvertError", u"1,5"},
+    ScriptRow{"equals_normalises_second_first", u"1 . 5 + 2 . 5 sep, =", u"1.5", u"2.5", u"", 1, u"1.5 +",
+              u"2.5", "EConvertError", u"2.5"},
+    ScriptRow{"equals_then_first_operand", u"1 . 5 + 2 sep, =", u"1.5", u"2", u"", 1, u"1.5 +", u"2",
+              "EConvertError", u"1.5"}
+};
+
 // The message a row's error carries.
 inline std::u16string ExpectedMessage(const ScriptRow& r) {
     const std::string cls = r.error ? r.error : "";
@@ -149,4 +163,4 @@ inline std::u16string ExpectedMessage(const ScriptRow& r) {
     return u"";
 }
 
-}  // namespace morvel
+}  // namespace morvel::test

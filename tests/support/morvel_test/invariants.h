@@ -5,26 +5,13 @@
 
 #include "calculator.h"
 
-namespace morvel {
+namespace morvel::test {
 
 // What the checker needs to know of the key just pressed.
 struct KeyOutcome {
     Key key;
     bool failed;
 };
-
-// Presses a key; true when it raised one of the three calculator errors. Any other
-// exception goes on to the caller, which is a fault of its own.
-inline bool PressCatchingFaults(Calculator& c, Key key) {
-    try {
-        c.Press(key);
-        return false;
-    } catch (const EConvertError&) {
-    } catch (const EZeroDivide&) {
-    } catch (const EInvalidOp&) {
-    }
-    return true;
-}
 
 class InvariantChecker {
 public:
@@ -61,4 +48,4 @@ private:
     bool lastWasCompletedEquals_ = false;
 };
 
-}  // namespace morvel
+}  // namespace morvel::test

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""The user's build needs only what the program needs: configured with MORVEL_TESTS=OFF and
+with GoogleTest, Google Benchmark, pkg-config (and so xcb-damage) barred from being found and
+valgrind off the PATH, the program still configures.
+
+    configure_without_test_tools.py SOURCE_DIR"""
+import os
+import subprocess
+import sys
+import tempfile
+
+source = os.path.abspath(sys.argv[1])
+with tempfile.TemporaryDirectory(prefix="morvel-user-build-") as tmp:
+    # A PATH like the system's, with valgrind left out.
+    bin_dir = os.path.join(tmp, "bin")
+    os.makedirs(bin_dir)
+    for folder in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep):
+        if not os.path.isdir(folder):
+            continue
+        for name in os.listdir(folder):
+            target = os.path.join(bin_dir, name)
+            if "valgrind" not in name and not os.path.lexists(target):
+                os.symlink(os.path.join(folder, name), target)
+    env = dict(os.environ, PATH=bin_dir)
+    barred = ["GTest", "benchmark", "PkgConfig", "Python3", "valgrind"]
+    args = ["cmake", "-S", source, "-B", os.path.join(tmp, "build"), "-G", "Ninja", "-DMORVEL_TESTS=OFF"]
+    args += [f"-DCMAKE_DISABLE_FIND_PACKAGE_{name}=ON" for name in barred]
+    out = subprocess.run(args, env=env, capture_output=True, text=True)
+    print(out.stdout[-2000:], out.stderr[-4000:])
+    if out.returncode != 0:
+        sys.exit("the program does not configure without the test tools")
+    cache = open(os.path.join(tmp, "build", "CMakeCache.txt"), encoding="utf-8").read()
+    for tool in ("VALGRIND:", "benchmark_DIR:PATH=/", "GTest_DIR:PATH=/"):
+        if tool in cache and "NOTFOUND" not in cache.split(tool, 1)[1].split("\n", 1)[0]:
+            sys.exit(f"the user's build looked for {tool.rstrip(':')}")
+print("the program configures with none of the test tools")

@@ -1,0 +1,29 @@
+#pragma once
+// Key scripts such as u"1 2 + 3 =": key captions separated by blanks. The tokens "sep," and
+// "sep." put the decimal separator "," (group ".") or "." (group ",") in force between two
+// keys, as a reload of the regional settings would.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "key_table.h"
+#include "number_settings.h"
+
+namespace morvel::test {
+
+struct ScriptStep {
+    std::optional<Key> key;                 // a key to press, or
+    std::optional<NumberSettings> settings;  // settings to put in force
+};
+
+// Throws std::invalid_argument for a token that is neither a caption nor a settings change.
+std::vector<ScriptStep> ParseKeyScript(std::u16string_view script);
+
+// Only the keys of a script that holds no settings changes.
+std::vector<Key> KeysOf(std::u16string_view script);
+
+inline constexpr NumberSettings kPointComma{u'.', u','};
+inline constexpr NumberSettings kCommaPoint{u',', u'.'};
+
+}  // namespace morvel::test

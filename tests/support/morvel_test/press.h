@@ -1,0 +1,27 @@
+#pragma once
+// Presses a key on the calculator and catches the three calculator errors, which leave the
+// state where the fault stopped it. Any other exception goes on: that is a fault of its own.
+#include <optional>
+#include <string>
+
+#include "calculator.h"
+
+namespace morvel::test {
+
+struct KeyError {
+    std::string cls;
+    std::u16string message;
+};
+
+inline std::optional<KeyError> PressCatchingFaults(Calculator& c, Key key) {
+    try {
+        c.Press(key);
+        return std::nullopt;
+    } catch (const EConvertError& e) {
+        return KeyError{e.ClassName(), e.Message()};
+    } catch (const EMathError& e) {
+        return KeyError{e.ClassName(), e.Message()};
+    }
+}
+
+}  // namespace morvel::test
