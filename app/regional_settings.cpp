@@ -9,7 +9,6 @@
 #include <QEvent>
 
 #include "number_settings.h"
-#include "qt_text.h"
 
 namespace morvel::app {
 namespace {
@@ -24,7 +23,7 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 RegionalSettings::RegionalSettings(SystemLocale systemLocale, QObject* parent)
     : QObject(parent), systemLocale_(std::move(systemLocale)), current_(systemLocale_()) {
     SetRegionalSource([this] {
-        return RegionalSeparators{ui::ToU16(current_.decimalPoint()), ui::ToU16(current_.groupSeparator())};
+        return RegionalSeparators{current_.decimalPoint().toStdU16String(), current_.groupSeparator().toStdU16String()};
     });
     LoadNumberSettings();
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
@@ -42,12 +41,28 @@ bool RegionalSettings::eventFilter(QObject* watched, QEvent* event) {
 bool RegionalSettings::WatchLocaleService() {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return false;
-    return bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
-                       SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
+    const bool watching = bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                                      SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
+    AskSystemLocale();
+    return watching;
 }
 
-QString RegionalSettings::NumericLocaleName(const QStringList& assignments, const QString& lcAll) {
-    if (!lcAll.isEmpty()) return lcAll;
+void RegionalSettings::AskSystemLocale() {
+    FetchLocaleProperty([this](const QStringList& assignments) {
+        const QString system = NumericLocaleName(assignments);
+        service_ = session_.isEmpty() || SameLocale(session_, system) ? Service::Followed : Service::Ignored;
+    });
+}
+
+QString RegionalSettings::SessionNumericLocale() {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) return value;
+    }
+    return {};
+}
+
+QString RegionalSettings::NumericLocaleName(const QStringList& assignments) {
     QString numeric;
     QString lang;
     for (const QString& a : assignments) {
@@ -57,39 +72,46 @@ QString RegionalSettings::NumericLocaleName(const QStringList& assignments, cons
     return numeric.isEmpty() ? lang : numeric;
 }
 
+bool RegionalSettings::SameLocale(const QString& a, const QString& b) {
+    const auto normal = [](const QString& name) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot < 0) return name;
+        return name.left(dot + 1) + name.mid(dot + 1).toLower().remove(QLatin1Char('-'));
+    };
+    return normal(a) == normal(b);
+}
+
 void RegionalSettings::OnPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                            const QStringList& invalidated) {
-    if (interface != kInterface) return;
+    if (interface != kInterface || service_ == Service::Ignored) return;
     if (changed.contains(QStringLiteral("Locale"))) {
         ApplyAssignments(changed.value(QStringLiteral("Locale")).toStringList());
     } else if (invalidated.contains(QStringLiteral("Locale"))) {
-        FetchLocaleProperty();
+        FetchLocaleProperty([this](const QStringList& assignments) { ApplyAssignments(assignments); });
     }
 }
 
-void RegionalSettings::FetchLocaleProperty() {
+void RegionalSettings::FetchLocaleProperty(std::function<void(const QStringList&)> then) {
     QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties,
                                                       QStringLiteral("Get"));
     get << kInterface << QStringLiteral("Locale");
     auto* watcher =
         new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(get), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [then = std::move(then)](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (reply.isValid()) ApplyAssignments(reply.value().variant().toStringList());
+        if (reply.isValid()) then(reply.value().variant().toStringList());
         w->deleteLater();
     });
 }
 
 void RegionalSettings::ApplyAssignments(const QStringList& assignments) {
-    const QString name =
-        NumericLocaleName(assignments, QString::fromLocal8Bit(qgetenv("LC_ALL")));
+    const QString name = NumericLocaleName(assignments);
     if (!name.isEmpty()) Reload(QLocale(name));
 }
 
 void RegionalSettings::Reload(const QLocale& locale) {
     current_ = locale;
     LoadNumberSettings();  // nothing is rendered again: the next key uses the new settings
-    emit Reloaded();
 }
 
 }  // namespace morvel::app

@@ -3,6 +3,11 @@
 // when those change. Qt caches the system locale and never announces a change on Linux,
 // so two triggers are watched: QEvent::LocaleChange reaching the application, and
 // PropertiesChanged of the system locale service on the system bus.
+//
+// The service speaks for the system, not for this session: its changes are followed only
+// while the session's numeric locale (LC_ALL, else LC_NUMERIC, else LANG, as the program
+// was started) is the one the service gave at start. A locale the user set for the session
+// is kept. Until the service has answered (or where there is none) its changes are followed.
 #include <QLocale>
 #include <QObject>
 #include <QStringList>
@@ -15,28 +20,32 @@ class RegionalSettings : public QObject {
     Q_OBJECT
 public:
     using SystemLocale = std::function<QLocale()>;
+    enum class Service { Unknown, Followed, Ignored };
 
     // Installs itself as the core's source and loads the settings once.
     explicit RegionalSettings(SystemLocale systemLocale = [] { return QLocale::system(); },
                               QObject* parent = nullptr);
     ~RegionalSettings() override;
 
-    // Listens on the system bus; false when there is no bus or no service to listen to,
-    // which is fine: the program runs all the same.
+    // Listens on the system bus and asks the service for the system's locale; false when
+    // there is no bus, which is fine: the program runs all the same.
     bool WatchLocaleService();
+    // Asks the service for the system's locale again, and decides anew whether to follow it.
+    void AskSystemLocale();
+    Service LocaleService() const { return service_; }
 
     // Where a LocaleChange reload reads the system locale from.
     void SetSystemLocale(SystemLocale systemLocale) { systemLocale_ = std::move(systemLocale); }
+    // As if the program had been started with this numeric locale (empty: none set).
+    void SetSessionNumericLocale(const QString& name) { session_ = name; }
 
-    // The locale whose separators are in force.
-    QLocale Current() const { return current_; }
-
-    // The numeric locale that a locale service's "KEY=value" list gives, unless LC_ALL in
-    // our environment pins one. Empty when the list names none.
-    static QString NumericLocaleName(const QStringList& assignments, const QString& lcAll);
-
-signals:
-    void Reloaded();
+    // LC_ALL, else LC_NUMERIC, else LANG of this process's environment; empty when none is set.
+    static QString SessionNumericLocale();
+    // The numeric locale that a locale service's "KEY=value" list gives: LC_NUMERIC, else
+    // LANG. Empty when the list names neither.
+    static QString NumericLocaleName(const QStringList& assignments);
+    // Names compared as locales: the codeset's case and hyphens do not count.
+    static bool SameLocale(const QString& a, const QString& b);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,10 +57,12 @@ private slots:
 private:
     void Reload(const QLocale& locale);
     void ApplyAssignments(const QStringList& assignments);
-    void FetchLocaleProperty();
+    void FetchLocaleProperty(std::function<void(const QStringList&)> then);
 
     SystemLocale systemLocale_;
     QLocale current_;
+    QString session_ = SessionNumericLocale();
+    Service service_ = Service::Unknown;
 };
 
 }  // namespace morvel::app

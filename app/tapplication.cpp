@@ -11,7 +11,6 @@
 #include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
-#include "qt_text.h"
 #include "regional_settings.h"
 #include "shutdown_signals.h"
 #include "tform2.h"
@@ -26,7 +25,7 @@ QString MessageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const Exception& e) {
-        return ui::ToQString(e.Message());
+        return QString::fromStdU16String(e.Message());
     } catch (const std::bad_alloc&) {
         return QStringLiteral("メモリが不足しています");
     } catch (const std::exception& e) {
@@ -49,6 +48,7 @@ void ChoosePlatform() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Run-time start: the number settings before any window, then title and icon.
     InitIconResource();
+    ui::ApplyApplicationSettings();
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     regional_ = std::make_unique<RegionalSettings>();
     regional_->WatchLocaleService();

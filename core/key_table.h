@@ -32,9 +32,20 @@ struct KeyInfo {
     KeyAction action;
     std::u16string_view entryText;  // Entry keys only
     int operatorCode;               // Operator keys only
+    // What a screen reader says: the caption where that speaks well (empty here), else words.
+    std::u16string_view spokenName;
+    std::u16string_view description;
 };
 
 std::span<const KeyInfo> KeyTable();
+
+// The stay-on-top key shows its state: caption, spoken name and description of each.
+struct KeyFace {
+    std::u16string_view caption;
+    std::u16string_view spokenName;
+    std::u16string_view description;
+};
+const KeyFace& StayOnTopFace(bool onTop);
 const KeyInfo& InfoOf(Key key);
 // The keys by their caption, for tools that name keys as the user reads them.
 std::optional<Key> KeyFromCaption(std::u16string_view caption);

@@ -20,10 +20,6 @@ QFont UnshapedFontOfPixels(int pixels) {
     return font;
 }
 
-QFont KeyFontOfPixels(int pixels) {
-    QFont font = UnshapedFontOfPixels(pixels);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
-    return font;
-}
+QFont KeyFontOfPixels(int pixels) { return UnshapedFontOfPixels(pixels); }
 
 }  // namespace morvel::ui

@@ -17,10 +17,8 @@ QFont FontOfPixels(int pixels);
 // whose kana and messages do change without it.
 QFont UnshapedFontOfPixels(int pixels);
 
-// The keys' and the menu bar's font: unshaped, and without merging in other families,
-// since every caption is in the CJK collection; that spares fontconfig sorting every
-// installed font for a fallback list at start-up. The lines keep merging: a regional
-// separator such as U+202F is not in the collection.
+// The keys' and the menu bar's font: unshaped, and merging in other families, so that a
+// "Segoe UI" without Japanese glyphs still shows every caption.
 QFont KeyFontOfPixels(int pixels);
 
 }  // namespace morvel::ui

@@ -50,26 +50,6 @@ const std::array<MenuSpec, 5> kMenus{{
 
 }  // namespace
 
-KeyAccessibility AccessibilityOf(Key key, bool stayOnTop) {
-    switch (key) {
-        case Key::StayOnTop:
-            return stayOnTop ? KeyAccessibility{"固定中", "最前面に固定しています。押すと通常の表示に戻します"}
-                             : KeyAccessibility{"通常", "通常の表示です。押すと最前面に固定します"};
-        case Key::AllClear: return {"オールクリア", "計算をすべて消します"};
-        case Key::Clear: return {"クリア", "入力中の数値を消します"};
-        case Key::Backspace: return {"一文字削除", "入力中の数値の最後の一文字を消します"};
-        case Key::Equals: return {"イコール", "計算します"};
-        case Key::Point: return {"小数点", "小数点を入力します"};
-        case Key::Plus: return {"足す", "足し算"};
-        case Key::Minus: return {"引く", "引き算"};
-        case Key::Times: return {"掛ける", "掛け算"};
-        case Key::Divide: return {"割る", "割り算"};
-        case Key::Help: return {"ヘルプ", "何もしません"};
-        case Key::Thousand: return {"ゼロ三つ", "000 を入力します"};
-        default: return {nullptr, "数字を入力します"};  // digits: the caption speaks well
-    }
-}
-
 std::span<const ControlSpec> FormLayout() { return kControls; }
 
 std::span<const MenuSpec> MenuLayout() { return kMenus; }

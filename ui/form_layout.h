@@ -19,16 +19,9 @@ struct ControlSpec {
     int tabOrder;             // -1: takes no focus
     std::optional<Key> key;   // buttons: what they are; their caption comes with the key
     int fontPixels;
-    const char* accessibleName = "";         // lines only: keys take theirs from KeyAccessibility
+    const char* accessibleName = "";         // lines only: keys take theirs from the key table
     const char* accessibleDescription = "";
 };
-
-// What a screen reader says for a key: its caption where that speaks well, words where not.
-struct KeyAccessibility {
-    const char* name;
-    const char* description;
-};
-KeyAccessibility AccessibilityOf(Key key, bool stayOnTop = false);
 
 // In the window's component order: ResultDisplay, Button1..Button22, CalcSpace.
 std::span<const ControlSpec> FormLayout();

@@ -17,7 +17,7 @@
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "key_button.h"
-#include "qt_text.h"
+#include "x11_window.h"
 
 namespace morvel::ui {
 
@@ -25,21 +25,28 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-void Describe(QPushButton* button, Key key, bool stayOnTop) {
-    const KeyAccessibility a = AccessibilityOf(key, stayOnTop);
-    button->setAccessibleName(a.name ? QString::fromUtf8(a.name) : button->text());
-    button->setAccessibleDescription(QString::fromUtf8(a.description));
+QString Q(std::u16string_view s) { return QStringView(s).toString(); }
+
+void Describe(QPushButton* button, std::u16string_view spokenName, std::u16string_view description) {
+    button->setAccessibleName(spokenName.empty() ? button->text() : Q(spokenName));
+    button->setAccessibleDescription(Q(description));
 }
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
-    if (Form2 == nullptr) Form2 = this;  // from the moment construction begins
+void ApplyApplicationSettings() {
+    // The menu belongs in the window, above the client area, never in a desktop's global
+    // menu; this also spares the synchronous D-Bus look-up for one at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(DisplayLineAccessibleFactory);
         return true;
     }();
     (void)factoryInstalled;
+}
+
+TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
+    if (Form2 == nullptr) Form2 = this;  // from the moment construction begins
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Morvel"));
     setFont(KeyFontOfPixels(kWindowFontPixels));
@@ -47,19 +54,21 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     storedSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // A minimum, not a fixed size: a fixed size makes window managers refuse to maximise.
+    // The window manager is told there is no resize instead, and the size snaps back.
     setMinimumSize(storedSize_);
     resize(storedSize_);
+    winId();  // the native window, hidden, so that its hints are there before it is mapped
+    x11::OfferNoResize(windowHandle());
+    stateWatch_ = std::make_unique<x11::WindowStateWatch>(windowHandle(), [this] { FollowWindowManagerState(); });
     FormCreate();
 }
 
 TForm2::~TForm2() {
+    stateWatch_.reset();
     if (Form2 == this) Form2 = nullptr;
 }
 
 void TForm2::BuildMenu() {
-    // The menu belongs in the window, above the client area, never in a desktop's global
-    // menu; this also spares the synchronous D-Bus look-up for one at start-up.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(bar);
@@ -106,13 +115,13 @@ void TForm2::BuildControls() {
             continue;
         }
         const KeyInfo& key = InfoOf(*control.key);
-        auto* button = new KeyButton(ToQString(key.caption), client);
+        auto* button = new KeyButton(Q(key.caption), client);
         button->setObjectName(QString::fromLatin1(control.name));
         button->setGeometry(control.geometry);
         button->setFocusPolicy(Qt::StrongFocus);
         // Enter clicks the focused button and it is drawn as the default one.
         button->setAutoDefault(true);
-        Describe(button, key.key, false);
+        Describe(button, key.spokenName, key.description);
         buttons_[static_cast<std::size_t>(key.button - 1)] = button;
         tabOrder.emplace_back(control.tabOrder, button);
         const int n = key.button;
@@ -133,12 +142,11 @@ void TForm2::FormCreate() {
     Guarded([this] { calc_.FormCreate(); });
 }
 
-void TForm2::SetCalcSpace(const std::u16string& text) { SetLine(calcSpace_, ToQString(text)); }
+void TForm2::SetCalcSpace(const std::u16string& text) { SetLine(calcSpace_, QString::fromStdU16String(text)); }
 
-void TForm2::SetResultDisplay(const std::u16string& text) {
-    resultText_ = text;
-    SetLine(resultDisplay_, ToQString(text));
-}
+void TForm2::SetResultDisplay(const std::u16string& text) { SetLine(resultDisplay_, QString::fromStdU16String(text)); }
+
+std::u16string TForm2::ResultDisplayText() const { return resultDisplay_->text().toStdU16String(); }
 
 void TForm2::SetLine(DisplayLine* line, const QString& text) {
     const QString old = line->text();
@@ -156,19 +164,31 @@ void TForm2::SetFormStyle(FormStyle style) {
     // own flags are kept in step without re-creating it.
     if (QWindow* window = windowHandle()) window->setFlags(flags);
     overrideWindowFlags(flags);
+    x11::OfferNoResize(windowHandle());  // Qt has written its own hints again
     formStyle_ = style;
+}
+
+void TForm2::ShowStayOnTopState() {
+    const KeyFace& face = StayOnTopFace(formStyle_ == FormStyle::fsStayOnTop);
+    buttons_[0]->setText(Q(face.caption));
+    Describe(buttons_[0], face.spokenName, face.description);
 }
 
 void TForm2::Button1Click() {
     Guarded([this] {
-        if (GetFormStyle() == FormStyle::fsNormal) {
-            SetFormStyle(FormStyle::fsStayOnTop);
-            buttons_[0]->setText(QStringLiteral("固定中"));
-        } else {
-            SetFormStyle(FormStyle::fsNormal);
-            buttons_[0]->setText(QStringLiteral("通常"));
-        }
-        Describe(buttons_[0], Key::StayOnTop, formStyle_ == FormStyle::fsStayOnTop);
+        SetFormStyle(GetFormStyle() == FormStyle::fsNormal ? FormStyle::fsStayOnTop : FormStyle::fsNormal);
+        ShowStayOnTopState();
+    });
+}
+
+// "Always on top" set or cleared from the window manager's own menu: the key shows it, and
+// its next press switches from the real state.
+void TForm2::FollowWindowManagerState() {
+    Guarded([this] {
+        const std::optional<bool> above = x11::IsKeptAbove(windowHandle());
+        if (!above || *above == (formStyle_ == FormStyle::fsStayOnTop)) return;
+        SetFormStyle(*above ? FormStyle::fsStayOnTop : FormStyle::fsNormal);
+        ShowStayOnTopState();
     });
 }
 
@@ -176,13 +196,16 @@ void TForm2::ButtonClick(int button) {
     Guarded([this, button] { calc_.Press(static_cast<Key>(button - 1)); });
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
+void TForm2::SnapBack() {
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
     if ((windowState() & free) || size() == storedSize_) return;
-    // The user cannot resize: snap back to the stored size and place.
     resize(storedSize_);
     if (placed_ && pos() != normalPos_) move(normalPos_);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    SnapBack();  // the user cannot resize: the last guard, where a window manager offers it anyway
 }
 
 void TForm2::moveEvent(QMoveEvent* event) {

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSize>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "calc_display.h"
@@ -14,8 +15,15 @@ namespace morvel::ui {
 
 class DisplayLine;
 class KeyButton;
+namespace x11 {
+class WindowStateWatch;
+}
 
 enum class FormStyle { fsNormal, fsStayOnTop };
+
+// What the whole application sets up for the window: the menu kept in the window, and the
+// lines' accessible text. The application object calls it before the window is made.
+void ApplyApplicationSettings();
 
 class TForm2 : public QMainWindow, public CalcDisplay {
     Q_OBJECT
@@ -25,15 +33,13 @@ public:
 
     void SetCalcSpace(const std::u16string& text) override;
     void SetResultDisplay(const std::u16string& text) override;
-    std::u16string ResultDisplayText() const override { return resultText_; }
+    std::u16string ResultDisplayText() const override;
 
     FormStyle GetFormStyle() const { return formStyle_; }
     // Changes only whether the window stays on top: no hide, no new native window.
     void SetFormStyle(FormStyle style);
 
     Calculator& Calc() { return calc_; }
-    // The outer size that holds the menu bar and the 258 x 290 client area.
-    QSize StoredSize() const { return storedSize_; }
 
 public slots:
     void Button1Click();  // stay on top, or not
@@ -49,15 +55,18 @@ private:
     void BuildMenu();
     void FormCreate();
     void SetLine(DisplayLine* line, const QString& text);
+    void ShowStayOnTopState();
+    void FollowWindowManagerState();
+    void SnapBack();
 
     DisplayLine* calcSpace_ = nullptr;
     DisplayLine* resultDisplay_ = nullptr;
     std::array<KeyButton*, 22> buttons_{};
-    std::u16string resultText_;
     FormStyle formStyle_ = FormStyle::fsNormal;
     QSize storedSize_;
     QPoint normalPos_;
     bool placed_ = false;
+    std::unique_ptr<x11::WindowStateWatch> stateWatch_;
     Calculator calc_{*this};
 };
 

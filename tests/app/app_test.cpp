@@ -90,6 +90,7 @@ private slots:
 
     void localeChangeEventReloads();
     void localeServiceSignalReloads();
+    void userNumericLocaleIsKept();
     void localeServiceInvalidationIsFetched();
 
 private:
@@ -108,6 +109,7 @@ private:
         seen_ = false;
     }
     void OnWatchdog();
+    void Announce(const QStringList& locale);
 
     app::TApplication& app_;
     QTimer watchdog_;
@@ -193,10 +195,12 @@ void AppTest::boxTextRule() {
 void AppTest::numericLocaleName() {
     using R = app::RegionalSettings;
     const QStringList both{"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"};
-    QCOMPARE(R::NumericLocaleName(both, {}), QStringLiteral("de_DE.UTF-8"));
-    QCOMPARE(R::NumericLocaleName({"LANG=fr_FR.UTF-8"}, {}), QStringLiteral("fr_FR.UTF-8"));
-    QCOMPARE(R::NumericLocaleName(both, QStringLiteral("C.UTF-8")), QStringLiteral("C.UTF-8"));
-    QCOMPARE(R::NumericLocaleName({"LC_TIME=de_DE"}, {}), QString());
+    QCOMPARE(R::NumericLocaleName(both), QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(R::NumericLocaleName({"LANG=fr_FR.UTF-8"}), QStringLiteral("fr_FR.UTF-8"));
+    QCOMPARE(R::NumericLocaleName({"LC_TIME=de_DE"}), QString());
+    QVERIFY(R::SameLocale(QStringLiteral("de_DE.UTF-8"), QStringLiteral("de_DE.utf8")));
+    QVERIFY(!R::SameLocale(QStringLiteral("de_DE.UTF-8"), QStringLiteral("en_US.UTF-8")));
+    QVERIFY(!R::SameLocale(QStringLiteral("C.UTF-8"), QStringLiteral("c.utf8")));
 }
 
 void AppTest::titleIsOnlyTheBoxCaption() {
@@ -355,22 +359,55 @@ void AppTest::localeServiceSignalReloads() {
     QVERIFY(fake.registerService(QStringLiteral("org.freedesktop.locale1")));
     QVERIFY(fake.registerObject(QStringLiteral("/org/freedesktop/locale1"), &fake_,
                                 QDBusConnection::ExportAllProperties));
-    const auto announce = [&](const QStringList& locale) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            QStringLiteral("/org/freedesktop/locale1"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-        signal << QStringLiteral("org.freedesktop.locale1")
-               << QVariantMap{{QStringLiteral("Locale"), locale}} << QStringList();
-        QVERIFY(fake.send(signal));
-    };
+    // The session's numeric locale (LANG=C.UTF-8 here) is the system's: its changes are followed.
+    app_.Regional().AskSystemLocale();
+    QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Followed);
     Click({17, 16});
-    announce({"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"});
+    Announce({"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"});
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u',');
     QCOMPARE(Line("ResultDisplay"), QStringLiteral("12"));
     Click({6, 18});
     QCOMPARE(Line("ResultDisplay"), QStringLiteral("12,5"));
-    announce({"LANG=en_US.UTF-8"});
+    Announce({"LANG=en_US.UTF-8"});
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
+}
+
+// Started with LANG=en_US.UTF-8 LC_NUMERIC=de_DE.UTF-8 on a system whose locale is en_US: the
+// user chose German numbers for this session, and a change of the system's locale keeps them.
+void AppTest::userNumericLocaleIsKept() {
+    app_.Regional().SetSessionNumericLocale(QStringLiteral("de_DE.UTF-8"));
+    fake_.locale = {QStringLiteral("LANG=en_US.UTF-8")};
+    app_.Regional().AskSystemLocale();
+    QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Ignored);
+    SetNumberSettings({u',', u'.'});
+    Announce({"LANG=fr_FR.UTF-8"});
+    QTest::qWait(300);  // the signal has arrived and been passed over
+    QCOMPARE(CurrentNumberSettings().DecimalSeparator, u',');
+    QCOMPARE(CurrentNumberSettings().ThousandSeparator, u'.');
+    // The same session locale as the system's: followed again.
+    app_.Regional().SetSessionNumericLocale(QStringLiteral("en_US.utf8"));
+    app_.Regional().AskSystemLocale();
+    QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Followed);
+    Announce({"LANG=fr_FR.UTF-8"});
+    QTRY_COMPARE(CurrentNumberSettings().ThousandSeparator, QLocale(QLocale::French).groupSeparator().at(0).unicode());
+    // Back to this process's own session locale; each answer waited for by the state it gives.
+    app_.Regional().SetSessionNumericLocale(app::RegionalSettings::SessionNumericLocale());
+    fake_.locale = {QStringLiteral("LANG=de_DE.UTF-8")};
+    app_.Regional().AskSystemLocale();
+    QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Ignored);
+    fake_.locale = {QStringLiteral("LANG=C.UTF-8")};
+    app_.Regional().AskSystemLocale();
+    QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Followed);
+}
+
+void AppTest::Announce(const QStringList& locale) {
+    QDBusConnection fake(QStringLiteral("fake"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/locale1"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.freedesktop.locale1")
+           << QVariantMap{{QStringLiteral("Locale"), locale}} << QStringList();
+    QVERIFY(fake.send(signal));
 }
 
 void AppTest::localeServiceInvalidationIsFetched() {

@@ -10,7 +10,6 @@
 
 #include "morvel_test/random_keys.h"
 #include "display_line.h"
-#include "qt_text.h"
 #include "tapplication.h"
 #include "tform2.h"
 
@@ -82,7 +81,7 @@ private slots:
                  return boxes != boxesBefore;
              },
              [&] {
-                 return test::CalcView{ui::Form2->Calc(), ui::ToU16(calcSpace->text()), ui::ToU16(result->text())};
+                 return test::CalcView{ui::Form2->Calc(), calcSpace->text().toStdU16String(), result->text().toStdU16String()};
              }});
         QVERIFY2(!broken, broken ? broken->c_str() : "");
         QCoreApplication::processEvents();

@@ -11,14 +11,10 @@
 #include "handler_guard.h"
 #include "key_table.h"
 #include "morvel_test/key_script.h"
-#include "qt_text.h"
 #include "tform2.h"
 #include "utf.h"
 
 namespace morvel::testing_ui {
-
-using ui::ToQString;
-using ui::ToU16;
 
 struct RecordedError {
     std::string cls;
@@ -29,6 +25,7 @@ struct RecordedError {
 class LiveWindow {
 public:
     LiveWindow() {
+        ui::ApplyApplicationSettings();  // as the application object does
         ui::SetExceptionHandler([this](std::exception_ptr e) {
             try {
                 std::rethrow_exception(e);

@@ -451,8 +451,8 @@ void WindowTest::keyScripts() {
     const ScriptRow& r = *all[static_cast<std::size_t>(row)];
     LiveWindow w;
     w.Click(r.keys);
-    QCOMPARE(ToU16(w.ResultDisplay()), r.ResultDisplay);
-    QCOMPARE(ToU16(w.CalcSpace()), r.CalcSpace);
+    QCOMPARE(w.ResultDisplay().toStdU16String(), r.ResultDisplay);
+    QCOMPARE(w.CalcSpace().toStdU16String(), r.CalcSpace);
     QCOMPARE(w.form->Calc().InputVal1, r.InputVal1);
     QCOMPARE(w.form->Calc().InputVal2, r.InputVal2);
     QCOMPARE(w.form->Calc().LastResult, r.LastResult);
