@@ -53,13 +53,15 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     BuildControls();
     storedSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    // A minimum, not a fixed size: a fixed size makes window managers refuse to maximise.
-    // The window manager is told there is no resize instead, and the size snaps back.
+    // A minimum, not a fixed size, and the resize function left to the window manager: without
+    // it, window managers refuse to maximise. The size snaps back instead.
     setMinimumSize(storedSize_);
     resize(storedSize_);
-    winId();  // the native window, hidden, so that its hints are there before it is mapped
-    x11::OfferNoResize(windowHandle());
-    stateWatch_ = std::make_unique<x11::WindowStateWatch>(windowHandle(), [this] { FollowWindowManagerState(); });
+    winId();  // the native window, hidden, so that its state can be watched from the start
+    stateWatch_ = std::make_unique<x11::WindowStateWatch>(
+        windowHandle(), [this] { FollowWindowManagerState(); },
+        // After Qt has handled the event that prompted it.
+        [this] { QMetaObject::invokeMethod(this, &TForm2::SnapBack, Qt::QueuedConnection); });
     FormCreate();
 }
 
@@ -164,7 +166,6 @@ void TForm2::SetFormStyle(FormStyle style) {
     // own flags are kept in step without re-creating it.
     if (QWindow* window = windowHandle()) window->setFlags(flags);
     overrideWindowFlags(flags);
-    x11::OfferNoResize(windowHandle());  // Qt has written its own hints again
     formStyle_ = style;
 }
 
@@ -198,9 +199,16 @@ void TForm2::ButtonClick(int button) {
 
 void TForm2::SnapBack() {
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if ((windowState() & free) || size() == storedSize_) return;
-    resize(storedSize_);
-    if (placed_ && pos() != normalPos_) move(normalPos_);
+    if (windowState() & free) return;
+    if (size() != storedSize_) {
+        resize(storedSize_);
+        if (placed_ && pos() != normalPos_) move(normalPos_);
+    }
+    // A window manager in the middle of a keyboard resize ignores the request, and Qt then
+    // believes in a size the window does not have: ask the server's own size.
+    const QSize stored = storedSize_ * devicePixelRatio();
+    const std::optional<QSize> real = x11::ServerSize(windowHandle());
+    if (real && *real != stored) x11::RequestSize(windowHandle(), stored);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

@@ -7,20 +7,9 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+
 namespace morvel::ui::x11 {
 namespace {
-
-// The Motif window-manager hints, as window managers read them.
-struct MotifHints {
-    std::uint32_t flags;
-    std::uint32_t functions;
-    std::uint32_t decorations;
-    std::int32_t inputMode;
-    std::uint32_t status;
-};
-constexpr std::uint32_t kHintsFunctions = 1, kHintsDecorations = 2;
-constexpr std::uint32_t kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;  // no 2, resize
-constexpr std::uint32_t kDecorResizeHandle = 4;
 
 xcb_connection_t* Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -43,29 +32,6 @@ xcb_window_t XWindow(QWindow* window) {
 
 }  // namespace
 
-void OfferNoResize(QWindow* window) {
-    const xcb_window_t w = XWindow(window);
-    if (w == XCB_WINDOW_NONE) return;
-    xcb_connection_t* c = Connection();
-    const xcb_atom_t atom = Atom(c, "_MOTIF_WM_HINTS");
-    MotifHints hints{kHintsFunctions, 0, 0, 0, 0};
-    // Keep the decorations Qt asked for, without the resize handles.
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom, atom, 0, 5), nullptr);
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= static_cast<int>(sizeof hints)) {
-        std::memcpy(&hints, xcb_get_property_value(reply), sizeof hints);
-    }
-    std::free(reply);
-    MotifHints wanted = hints;
-    wanted.flags |= kHintsFunctions;
-    wanted.functions = kFuncMove | kFuncMinimize | kFuncMaximize | kFuncClose;
-    if (wanted.flags & kHintsDecorations) wanted.decorations &= ~kDecorResizeHandle;
-    if (std::memcmp(&wanted, &hints, sizeof hints) == 0) return;  // already so: no write, no echo
-    hints = wanted;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom, atom, 32, 5, &hints);
-    xcb_flush(c);
-}
-
 std::optional<bool> IsKeptAbove(QWindow* window) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return std::nullopt;
@@ -84,8 +50,29 @@ std::optional<bool> IsKeptAbove(QWindow* window) {
     return found;
 }
 
-WindowStateWatch::WindowStateWatch(QWindow* window, std::function<void()> changed)
-    : window_(window), changed_(std::move(changed)) {
+std::optional<QSize> ServerSize(QWindow* window) {
+    const xcb_window_t w = XWindow(window);
+    if (w == XCB_WINDOW_NONE) return std::nullopt;
+    xcb_connection_t* c = Connection();
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!reply) return std::nullopt;
+    const QSize size(reply->width, reply->height);
+    std::free(reply);
+    return size;
+}
+
+void RequestSize(QWindow* window, QSize size) {
+    const xcb_window_t w = XWindow(window);
+    if (w == XCB_WINDOW_NONE) return;
+    xcb_connection_t* c = Connection();
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(c);
+}
+
+WindowStateWatch::WindowStateWatch(QWindow* window, std::function<void()> stateChanged,
+                                   std::function<void()> sizeMayHaveChanged)
+    : window_(window), stateChanged_(std::move(stateChanged)), sizeMayHaveChanged_(std::move(sizeMayHaveChanged)) {
     if (qGuiApp && Connection()) qGuiApp->installNativeEventFilter(this);
 }
 
@@ -95,16 +82,28 @@ WindowStateWatch::~WindowStateWatch() {
 
 bool WindowStateWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
     const xcb_window_t w = XWindow(window_);
-    if (w == XCB_WINDOW_NONE || notify->window != w) return false;
-    static const xcb_atom_t state = Atom(Connection(), "_NET_WM_STATE");
-    static const xcb_atom_t motif = Atom(Connection(), "_MOTIF_WM_HINTS");
-    if (notify->atom == state) changed_();
-    if (notify->atom == motif) OfferNoResize(window_);  // Qt rewrote its own, with resize
-    return false;  // Qt reads the same event for its own state
+    if (w == XCB_WINDOW_NONE) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            static const xcb_atom_t state = Atom(Connection(), "_NET_WM_STATE");
+            if (notify->window == w && notify->atom == state) stateChanged_();
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+            if (static_cast<const xcb_configure_notify_event_t*>(message)->window == w) sizeMayHaveChanged_();
+            break;
+        case XCB_FOCUS_IN: {
+            const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+            if (focus->event == w && focus->mode == XCB_NOTIFY_MODE_UNGRAB) sizeMayHaveChanged_();
+            break;
+        }
+        default:
+            break;
+    }
+    return false;  // Qt reads the same events for its own state
 }
 
 }  // namespace morvel::ui::x11

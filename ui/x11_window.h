@@ -2,6 +2,7 @@
 // What an X11 window manager is told about the main window beyond Qt's own hints, and what it
 // says back. Off X11 (Wayland, offscreen) each does nothing.
 #include <QAbstractNativeEventFilter>
+#include <QSize>
 #include <functional>
 #include <optional>
 
@@ -9,25 +10,29 @@ class QWindow;
 
 namespace morvel::ui::x11 {
 
-// Offers move, minimise, maximise and close, but no resize, through the Motif hints. Qt
-// writes its own (resize included) whenever the window's flags change: call after each.
-void OfferNoResize(QWindow* window);
-
 // Whether the window manager keeps the window above the others (_NET_WM_STATE_ABOVE).
 std::optional<bool> IsKeptAbove(QWindow* window);
 
+// The window's size as the X server has it, in device pixels.
+std::optional<QSize> ServerSize(QWindow* window);
+
+// Asks for this size in device pixels, straight from the X server, whatever Qt believes.
+void RequestSize(QWindow* window, QSize size);
+
 // Calls back whenever the window manager changes the window's state (_NET_WM_STATE), as
-// when the user sets "always on top" from its own menu; and puts the hints of OfferNoResize
-// back whenever Qt rewrites its own.
+// when the user sets "always on top" from its own menu; and whenever its size may have been
+// changed behind Qt's back: on each configure notification, and when the window manager lets
+// go of the keyboard (the end of a keyboard move or resize, which ignores the client meanwhile).
 class WindowStateWatch : public QAbstractNativeEventFilter {
 public:
-    WindowStateWatch(QWindow* window, std::function<void()> changed);
+    WindowStateWatch(QWindow* window, std::function<void()> stateChanged, std::function<void()> sizeMayHaveChanged);
     ~WindowStateWatch() override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     QWindow* window_;
-    std::function<void()> changed_;
+    std::function<void()> stateChanged_;
+    std::function<void()> sizeMayHaveChanged_;
 };
 
 }  // namespace morvel::ui::x11

@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -49,13 +50,13 @@ def tearDownModule():
 class Morvel:
     """One running copy of the program and its top-level window."""
 
-    def __init__(self, binary=MORVEL, env=None):
+    def __init__(self, binary=MORVEL, env=None, args=()):
         self.x = SESSION
         env = dict(env or SESSION.env)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.pop("QT_ACCESSIBILITY", None)
         env.pop("NO_AT_BRIDGE", None)
-        self.proc = self.x.start([binary], env=env)
+        self.proc = self.x.start([binary, *args], env=env)
         self.wid = self.x.wait_for(lambda: self.x.windows_of(self.proc.pid), "the main window")[0]
         self.x.wait_for(lambda: "IsViewable" in self.info(), "the window to be mapped")
         self.menu_height = self.geometry()[3] - 290  # the client area lies below the menu bar
@@ -118,6 +119,15 @@ class Morvel:
     def close(self):
         self.x.run(["wmctrl", "-ic", hex(self.wid)])
         return self.proc.wait(timeout=20)
+
+    def shot(self, name):
+        path = os.path.join(ARTEFACTS, name)
+        self.x.run(["import", "-window", hex(self.wid), path])
+        return path
+
+    def stay_on_top_key(self):
+        """What the stay-on-top key reads now, through its accessible name."""
+        return next((b.name for b in self.buttons() if b.name in ("通常", "固定中")), None)
 
 
 class WindowTest(unittest.TestCase):
@@ -203,6 +213,62 @@ class WindowTest(unittest.TestCase):
             m.wait_result("7")
             m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "remove,maximized_vert,maximized_horz"])
             m.x.wait_for(lambda: m.geometry()[2:] == before[2:], "the stored size again")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_keyboard_resize_from_the_window_menu_changes_nothing(self):
+        m = Morvel()
+        try:
+            before = m.geometry()
+            m.x.run(["xdotool", "windowactivate", "--sync", str(m.wid)])
+            m.x.run(["xdotool", "key", "alt+space"])
+            time.sleep(0.5)
+            # openbox's window menu: Send to desktop, Layer, (Restore), Move, Resize, ...
+            for key in ["Down"] * 5 + ["Return", "Right", "Right", "Down", "Return"]:
+                m.x.run(["xdotool", "key", key])
+                time.sleep(0.3)
+            m.x.wait_for(lambda: m.geometry()[2:] == (258, 290 + m.menu_height), "the stored size after the resize")
+            time.sleep(0.5)
+            self.assertEqual(m.geometry()[2:], (258, 290 + m.menu_height))
+            self.assertEqual(m.geometry()[:2], before[:2])
+            # Maximise and restore still work afterwards.
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "add,maximized_vert,maximized_horz"])
+            m.x.wait_for(lambda: m.geometry()[2] > 500, "the window to be maximised")
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "remove,maximized_vert,maximized_horz"])
+            m.x.wait_for(lambda: m.geometry()[2:] == before[2:], "the stored size again")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_qt_options_on_the_command_line_change_nothing(self):
+        plain = Morvel()
+        try:
+            plain.shot("plain.png")
+            want = (plain.geometry(),)
+        finally:
+            self.assertEqual(plain.close(), 0)
+        m = Morvel(args=["-qwindowtitle", "Hacked", "-reverse", "-qwindowgeometry", "300x200+10+10",
+                         "-style=Windows"])
+        try:
+            self.assertIn('"Morvel"', m.prop("_NET_WM_NAME"))
+            self.assertEqual(m.geometry(), want[0])
+            self.assertEqual(subprocess.run(["compare", "-metric", "AE", m.shot("with-options.png"),
+                                             os.path.join(ARTEFACTS, "plain.png"), "null:"],
+                                            capture_output=True, text=True).stderr.strip(), "0")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    def test_always_on_top_from_the_window_manager_shows_on_the_key(self):
+        m = Morvel()
+        try:
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "add,above"])
+            m.x.wait_for(lambda: m.stay_on_top_key() == "固定中", "the key to read 固定中")
+            m.click("通常")  # the key's place; its first press now ends staying on top
+            m.x.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in m.prop("_NET_WM_STATE"), "not above")
+            m.x.wait_for(lambda: m.stay_on_top_key() == "通常", "the key to read 通常")
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "toggle,above"])
+            m.x.wait_for(lambda: m.stay_on_top_key() == "固定中", "固定中 again")
+            m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "remove,above"])
+            m.x.wait_for(lambda: m.stay_on_top_key() == "通常", "通常 again")
         finally:
             self.assertEqual(m.close(), 0)
 
