@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,19 +12,24 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+// Nothing here may block: the write end is non-blocking, and one byte pending is enough, so a
+// full socket (a burst of signals the loop has not read yet) is simply passed over.
 void OnSignal(int) {
+    const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
 }
 
 }  // namespace
 
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
     notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [] {
-        char byte = 0;
-        [[maybe_unused]] const auto n = ::read(g_pipe[0], &byte, 1);
+        char bytes[64];
+        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+        }
         QCoreApplication::exit(0);  // also leaves an open error box's loop
     });
     struct sigaction action {};
@@ -34,15 +40,15 @@ ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
 }
 
 ShutdownSignals::~ShutdownSignals() {
+    // The program is ending already: later signals of the burst must not end it with their
+    // default action instead of exit code 0.
     struct sigaction action {};
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = SIG_IGN;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
     delete notifier_;
     notifier_ = nullptr;
-    for (int& fd : g_pipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    // Both ends stay open until the process exits: a handler still running on another thread
+    // must find its socket, never a closed or reused descriptor.
 }
 
 }  // namespace morvel::app

@@ -303,6 +303,29 @@ class WindowTest(unittest.TestCase):
             m.proc.send_signal(sig)
             self.assertEqual(m.proc.wait(timeout=20), 0, sig)
 
+    def test_a_flood_of_signals_from_several_threads_ends_with_0(self):
+        import threading
+        for _ in range(5):
+            m = Morvel.__new__(Morvel)
+            m.x = SESSION
+            m.proc = SESSION.start([MORVEL], env=dict(SESSION.env, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1"))
+            SESSION.wait_for(lambda: SESSION.windows_of(m.proc.pid), "the main window")
+            pid = m.proc.pid
+
+            def flood(sig):
+                for _ in range(20000):
+                    try:
+                        os.kill(pid, sig)
+                    except ProcessLookupError:
+                        return
+            threads = [threading.Thread(target=flood, args=(sig,))
+                       for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGTERM)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            self.assertEqual(m.proc.wait(timeout=5), 0)
+
     def test_sigterm_while_the_error_box_is_open(self):
         m = Morvel()
         m.click("5", "/", "0", "=")
