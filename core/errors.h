@@ -3,6 +3,7 @@
 // exactly as the user will read it; what() gives the same text in UTF-8 for logs and tests.
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace morvel {
 
@@ -10,19 +11,21 @@ class Exception : public std::exception {
 public:
     explicit Exception(std::u16string message);
     const std::u16string& Message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
+    // Made at the first call, so that a long quoted text is not held twice meanwhile.
+    const char* what() const noexcept override;
     // The class name as the error box and the replay tool report it.
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
 private:
     std::u16string message_;
-    std::string utf8_;
+    mutable std::string utf8_;
+    mutable bool utf8Made_ = false;
 };
 
 // A text that is not a number, or a number beyond the range of Currency.
 class EConvertError : public Exception {
 public:
-    explicit EConvertError(const std::u16string& text);
+    explicit EConvertError(std::u16string_view text);
     const char* ClassName() const noexcept override { return "EConvertError"; }
 };
 

@@ -19,7 +19,7 @@ constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
 }  // namespace
 
 Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) {
-    const auto fail = [&]() -> Currency { throw EConvertError(std::u16string(text)); };
+    const auto fail = [&]() -> Currency { throw EConvertError(text); };
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && text[i] == u' ') ++i;

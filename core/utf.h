@@ -8,6 +8,8 @@ namespace morvel {
 
 // Lone surrogates become U+FFFD: the result is always valid UTF-8.
 std::string ToUtf8(std::u16string_view text);
+// The same, appended to out.
+void AppendUtf8(std::string& out, std::u16string_view text);
 
 // Empty optional for malformed UTF-8 (overlong forms, surrogates, truncated sequences).
 std::optional<std::u16string> FromUtf8(std::string_view text);

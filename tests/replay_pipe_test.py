@@ -2,8 +2,12 @@
 """Drives morvel-replay through a pipe, one line at a time: each command must be answered
 by exactly one line, at once, and bad lines must not stop it."""
 import json
+import os
+import resource
+import signal
 import subprocess
 import sys
+import threading
 import unittest
 
 # Everything after "--" is the command: the tool, behind an emulator on a cross target.
@@ -107,12 +111,113 @@ class ReplayPipe(unittest.TestCase):
                b'{"op": "pow", "a": "1", "b": "1"}', b'{"op": "add", "a": "1"}',
                b'{"key": "x"}', b'{"key": "\xe9\x80\x9a\xe5\xb8\xb8"}', b'{"new": false}',
                b'{"calc": ["1", "1", "2"]}', b'{"regional": {"decimal": 1, "group": null}}',
-               b'{"fromText": "\\ud800"}', b"\xff\xfe", b'{"fromText": "1"} trailing']
+               b'{"fromText": "\\ud800"}', b"\xff\xfe", b'{"fromText": "1"} trailing',
+               b'{"key":"1"}\x00junk', b'{"key": "1", "key": "2"}',
+               b'{"regional": {"decimal": ".", "group": ",", "thousands": ","}}',
+               b'{"calc": ["1", 18446744073709551615, "2"]}', b'{"calc": ["1", 2147483648, "2"]}',
+               b"[" * 100000 + b"]" * 100000]
         for line in bad:
             reply = self.r.raw(line)
             self.assertEqual(reply["error"]["class"], "BadCommand", line)
             self.assertIsInstance(reply["error"]["message"], str)
         self.assertEqual(self.r.send({"fromText": "5"}), {"count": "50000"})
+
+
+def run_with(args_stdin, **kw):
+    """Runs the tool to its end; (exit code, standard error)."""
+    out = subprocess.run(TOOL, stdin=args_stdin, capture_output=True, timeout=60, **kw)
+    return out.returncode, out.stderr.decode(errors="replace"), out.stdout
+
+
+# Under an emulator (a cross target) the failures of the host's I/O and its memory limits
+# are the emulator's own: these run on the native build only.
+NATIVE = len(TOOL) == 1
+
+
+@unittest.skipUnless(NATIVE, "the host's I/O failures, natively only")
+class ReplayFailures(unittest.TestCase):
+    """A read or write error ends the tool with a message and a non-zero exit code."""
+
+    def test_output_to_a_full_device(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full here")
+        with open("/dev/full", "wb") as full:
+            proc = subprocess.run(TOOL, input=b'{"key": "1"}\n', stdout=full, stderr=subprocess.PIPE, timeout=60)
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn(b"cannot write", proc.stderr)
+
+    def test_input_that_is_a_directory(self):
+        fd = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+        try:
+            code, err, _ = run_with(fd)
+        finally:
+            os.close(fd)
+        self.assertNotEqual(code, 0)
+        self.assertIn("cannot read", err)
+
+    def test_a_closed_reader_ends_the_tool(self):
+        # As `yes '{"key":"1"}' | morvel-replay | head -1` with SIGPIPE ignored.
+        proc = subprocess.Popen(TOOL, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+
+        def feed():
+            try:
+                while True:
+                    proc.stdin.write(b'{"key": "1"}\n' * 1000)
+            except (BrokenPipeError, ValueError, OSError):
+                pass
+        writer = threading.Thread(target=feed, daemon=True)
+        writer.start()
+        self.assertTrue(proc.stdout.readline().startswith(b"{"))
+        proc.stdout.close()
+        code = proc.wait(timeout=30)
+        self.assertNotEqual(code, 0)
+        self.assertIn(b"cannot write", proc.stderr.read())
+        proc.stderr.close()
+        writer.join(timeout=10)
+        try:
+            proc.stdin.close()
+        except BrokenPipeError:
+            pass
+
+
+@unittest.skipUnless(NATIVE, "memory limits, natively only")
+class ReplayLongLines(unittest.TestCase):
+    LIMIT = 64 << 20
+
+    def test_a_line_over_the_limit_is_refused_and_the_next_answered(self):
+        line = b'{"fromText": "' + b"9" * (self.LIMIT + 10) + b'"}\n'
+        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        proc = subprocess.run(TOOL, input=line + b'{"fromText": "5"}\n', capture_output=True, timeout=300)
+        self.assertEqual(proc.returncode, 0)
+        replies = [json.loads(r) for r in proc.stdout.splitlines()]
+        self.assertEqual(replies[0]["error"]["class"], "BadCommand")
+        self.assertIn("line too long", replies[0]["error"]["message"])
+        self.assertEqual(replies[1], {"count": "50000"})
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        # Never held whole: about the limit itself, not the line.
+        self.assertLess(max(peak, before) * 1024, 3 * self.LIMIT)
+
+    def test_a_long_line_within_the_limit_costs_a_small_multiple_of_it(self):
+        size = 40 << 20
+        line = b'{"fromText": "' + b"9" * size + b'"}\n'
+        proc = subprocess.run(TOOL, input=line + b'{"fromText": "5"}\n', capture_output=True, timeout=300,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (8 * size + (200 << 20),) * 2))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        replies = proc.stdout.splitlines()
+        self.assertEqual(json.loads(replies[0])["error"]["class"], "EConvertError")
+        self.assertEqual(len(json.loads(replies[0])["error"]["message"]), size + 2 + len(" は浮動小数点数ではありません"))
+        self.assertEqual(json.loads(replies[1]), {"count": "50000"})
+
+    def test_exhausted_memory_is_the_line_s_error_and_the_tool_goes_on(self):
+        size = 40 << 20
+        line = b'{"fromText": "' + b"9" * size + b'"}\n'
+        proc = subprocess.run(TOOL, input=line + b'{"fromText": "5"}\n', capture_output=True, timeout=300,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (2 * size + (100 << 20),) * 2))
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        replies = [json.loads(r) for r in proc.stdout.splitlines()]
+        self.assertEqual(replies[0]["error"]["class"], "OutOfMemory")
+        self.assertEqual(replies[1], {"count": "50000"})
 
 
 if __name__ == "__main__":

@@ -15,11 +15,11 @@ void Escape(std::string& out, char16_t c) {
 
 }  // namespace
 
-std::string JsonString(std::u16string_view text) {
-    std::string out = "\"";
+void AppendJsonString(std::string& out, std::u16string_view text) {
+    out += '"';
     std::size_t runStart = 0;
     const auto flush = [&](std::size_t end) {
-        out += ToUtf8(text.substr(runStart, end - runStart));
+        AppendUtf8(out, text.substr(runStart, end - runStart));
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -39,7 +39,13 @@ std::string JsonString(std::u16string_view text) {
         }
     }
     flush(text.size());
-    return out + "\"";
+    out += '"';
+}
+
+std::string JsonString(std::u16string_view text) {
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
 }
 
 std::string JsonString(std::string_view ascii) {

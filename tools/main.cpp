@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "replay_session.h"
 
@@ -52,10 +53,9 @@ int main() {
             Reply(ReplaySession::ErrorLine("OutOfMemory", "not enough memory to read the line"));
         } else {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            Reply(session.Handle(line));
+            Reply(session.Handle(std::move(line)));
         }
-        line.clear();
-        if (line.capacity() > (std::size_t{1} << 20)) std::string().swap(line);  // give a long line's memory back
+        line.clear();  // moved out, or its reply given
         held = Held::Whole;
         any = false;
     };

@@ -24,8 +24,13 @@ std::string ErrorJson(std::string_view cls, std::u16string_view message) {
     return JsonObject().Ascii("class", cls).Text("message", message).Done();
 }
 
+// Written into one string: the message may quote a text of many megabytes.
 std::string ErrorReply(std::string_view cls, std::u16string_view message) {
-    return JsonObject().Raw("error", ErrorJson(cls, message)).Done();
+    std::string reply = "{\"error\": {\"class\": " + JsonString(cls) + ", \"message\": ";
+    reply.reserve(reply.size() + message.size() + 8);
+    AppendJsonString(reply, message);
+    reply += "}}";
+    return reply;
 }
 
 std::string ErrorReply(const Exception& e) { return ErrorReply(e.ClassName(), e.Message()); }
@@ -105,9 +110,10 @@ std::string ReplaySession::ErrorLine(std::string_view cls, const std::string& me
     return ErrorReply(cls, FromUtf8(message).value_or(u"(message not in UTF-8)"));
 }
 
-std::string ReplaySession::Handle(std::string_view line) {
+template <class Parse>
+std::string ReplaySession::Guarded(Parse parse) {
     try {
-        return Dispatch(line);
+        return Dispatch(parse());
     } catch (const BadCommand& e) {
         return ErrorLine("BadCommand", e.what());
     } catch (const json::exception& e) {
@@ -145,8 +151,19 @@ json ParseCommand(std::string_view line) {
 
 }  // namespace
 
-std::string ReplaySession::Dispatch(std::string_view line) {
-    const json cmd = ParseCommand(line);
+std::string ReplaySession::Handle(std::string_view line) {
+    return Guarded([&] { return ParseCommand(line); });
+}
+
+std::string ReplaySession::Handle(std::string&& line) {
+    return Guarded([&] {
+        json cmd = ParseCommand(line);
+        std::string().swap(line);
+        return cmd;
+    });
+}
+
+std::string ReplaySession::Dispatch(json cmd) {
     if (!cmd.is_object()) throw BadCommand("expected a JSON object");
     if (cmd.contains("op")) {
         if (cmd.size() != 3 || !cmd.contains("a") || !cmd.contains("b")) {
@@ -173,10 +190,12 @@ std::string ReplaySession::Dispatch(std::string_view line) {
             .Done();
     }
     if (name == "fromText") {
-        const std::u16string text = Text(arg, "fromText");
+        std::u16string text = Text(arg, "fromText");
+        cmd = nullptr;  // arg with it: a long text is not held twice
         try {
             return CountReply(CurrFromText(text));
         } catch (const EConvertError& e) {
+            std::u16string().swap(text);  // the message quotes it already
             return ErrorReply(e);
         }
     }
