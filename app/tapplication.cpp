@@ -1,7 +1,11 @@
 #include "tapplication.h"
 
+#include <QGridLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QPointer>
 #include <QWidget>
 #include <new>
@@ -33,6 +37,31 @@ QString MessageOf(std::exception_ptr error) {
     } catch (...) {
         return QStringLiteral("予期しないエラーが発生しました");
     }
+}
+
+// A message too wide for the screen, such as one that quotes an operand thousands of digits
+// long, which a label cannot break: shown whole in a read-only view that wraps anywhere and
+// scrolls, so that the box stays on the screen and its OK button in reach.
+void FitToScreen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen) return;
+    const QRect room = screen->availableGeometry();
+    const int widest = room.width() / 2;
+    if (label->fontMetrics().horizontalAdvance(label->text()) <= widest) return;
+    auto* view = new QPlainTextEdit(label->text(), &box);
+    view->setObjectName(QStringLiteral("ErrorBoxText"));
+    view->setReadOnly(true);
+    view->setWordWrapMode(QTextOption::WrapAnywhere);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFont(label->font());
+    view->setFixedWidth(widest);
+    view->setFixedHeight(room.height() / 3);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    label->hide();
+    grid->addWidget(view, row, column, rows, columns);
 }
 
 }  // namespace
@@ -96,6 +125,7 @@ void TApplication::ShowException(const QString& message) {
         box.setObjectName(QStringLiteral("ErrorBox"));
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
+        FitToScreen(box);
         box.exec();
     }
     // Not every platform hands activation back when the box goes: do it here.

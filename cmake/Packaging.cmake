@@ -11,7 +11,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Japanese captions need a font with CJK glyphs; any will do, this one is named.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+# Every caption is Japanese: without a font that has the glyphs the calculator cannot be
+# used. Any Japanese font serves, through fontconfig's fallback. The libraries' packages are
+# added to this from the binary.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://morvel.org/")
 include(CPack)

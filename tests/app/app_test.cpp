@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -85,6 +87,7 @@ private slots:
     void zeroDivideBox();
     void conversionBoxKeepsTheLine();
     void otherExceptionsGetABoxToo();
+    void aLongMessageFitsOnTheScreen();
     void keysAreBlockedWhileTheBoxIsOpen();
     void thousandBoxesLeaveEverythingAsItWas();
 
@@ -289,6 +292,31 @@ void AppTest::otherExceptionsGetABoxToo() {
     QVERIFY(seen_);
     Click({18, 5});
     QCOMPARE(Line("ResultDisplay"), QStringLiteral("5"));
+}
+
+// An operand thousands of digits long, quoted whole: the box stays on the screen, shows the
+// whole message and keeps its OK button in reach.
+void AppTest::aLongMessageFitsOnTheScreen() {
+    const QString operand(5000, QLatin1Char('9'));
+    const QString message = QStringLiteral("'") + operand + QStringLiteral("' は浮動小数点数ではありません");
+    ExpectBox([&](QMessageBox* box) {
+        QCOMPARE(box->text(), message + QStringLiteral("."));
+        const QRect screen = box->screen()->availableGeometry();
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(screen.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
+        QPushButton* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
+        QVERIFY(ok && ok->isVisible());
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorBoxText"));
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->toPlainText(), message + QStringLiteral("."));
+    });
+    app_.ShowException(message);
+    QVERIFY(seen_);
+    // A short message stays in the box's own label.
+    ExpectBox([](QMessageBox* box) { QVERIFY(!box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorBoxText"))); });
+    app_.ShowException(QStringLiteral("0 による浮動小数点数除算"));
+    QVERIFY(seen_);
 }
 
 void AppTest::keysAreBlockedWhileTheBoxIsOpen() {

@@ -40,8 +40,12 @@ def main():
         fields = run("dpkg-deb", "-f", deb, "Package", "Section", "Depends", "Recommends")
         print(fields)
         assert "Section: utils" in fields
-        assert "libqt6widgets6" in fields, "dependencies come from the binary"
-        assert "Recommends: fonts-noto-cjk" in fields
+        depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
+        assert "libqt6widgets6" in depends, "dependencies come from the binary"
+        # A Japanese font is needed, not recommended: any one will do.
+        alternatives = [d.strip() for d in depends[len("Depends:"):].split(",")]
+        assert "fonts-noto-cjk | fonts-japanese-gothic" in alternatives, depends
+        assert "Recommends:" not in fields
         scripts = run("dpkg-deb", "-I", deb)
         assert "postinst" not in scripts and "prerm" not in scripts, "no maintainer scripts"
         run("dpkg", "-i", deb)
