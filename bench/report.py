@@ -43,10 +43,12 @@ def main():
     bindir = os.path.join(os.path.abspath(a.build), "bin")
     rounds, warmup = (1, 0) if a.quick else (a.rounds, 3)
 
+    floors = [("bare Qt window", "morvel-floor-window"), ("one Japanese line", "morvel-floor-one-line"),
+              ("naive keypad", "morvel-floor-keypad")]
     with XSession() as x:
         out = x.run([os.path.join(bindir, "morvel-startup-bench"), "--rounds", str(rounds), "--warmup",
-                     str(warmup), os.path.join(bindir, "morvel"), os.path.join(bindir, "morvel-floor-window")],
-                    timeout=1800)
+                     str(warmup), os.path.join(bindir, "morvel")] + [os.path.join(bindir, f) for _, f in floors],
+                    timeout=3600)
         if out.returncode != 0:
             sys.exit("start-up harness failed: " + out.stderr)
         startup = json.loads(out.stdout)
@@ -55,13 +57,15 @@ def main():
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_ACCESSIBILITY="0")
     click = google_benchmark(os.path.join(bindir, "morvel_click_bench"), a.repetitions, a.quick, env)
 
-    rows = [
-        ("start-up to visible, Morvel / bare Qt window", startup["visible_ratio"]["median"], 1.15,
-         "min {min:.2f}, max {max:.2f}".format(**startup["visible_ratio"])),
-        ("start-up to first frame, Morvel / bare Qt window", startup["painted_ratio"]["median"], None,
-         "min {min:.2f}, max {max:.2f}".format(**startup["painted_ratio"])),
-        ("RSS after start-up, Morvel / bare Qt window", startup["rss_ratio"]["median"], 1.25,
-         "{} / {} KiB".format(*startup["rounds"][-1]["rss_kib"])),
+    rows = []
+    for (name, _), f, floor in zip(floors, startup["floors"], startup["programs"][1:]):
+        goal = 1.0 if name == "naive keypad" else None
+        rows += [(f"start-up to visible, Morvel / {name}", f["visible_ratio"]["median"], goal,
+                  "min {min:.2f}, max {max:.2f}; ".format(**f["visible_ratio"]) +
+                  "{:.1f} / {:.1f} ms".format(startup["programs"][0]["visible_ms"], floor["visible_ms"])),
+                 (f"RSS after start-up, Morvel / {name}", f["rss_ratio"]["median"], goal,
+                  "{:.0f} / {:.0f} KiB".format(startup["programs"][0]["rss_kib"], floor["rss_kib"]))]
+    rows += [
         ("click through the window / click on an empty slot",
          click["BM_ClickThroughWindow"] / click["BM_ClickOnEmptySlot"], 1.5,
          "{:.0f} / {:.0f} ns".format(click["BM_ClickThroughWindow"], click["BM_ClickOnEmptySlot"])),

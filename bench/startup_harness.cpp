@@ -1,10 +1,10 @@
 // Start-up and memory of a program against a floor program, on the X display in DISPLAY
 // (with a window manager running): from exec to the first top-level window mapped and
 // viewable, and to its first frame drawn (the first damage after that), then the resident
-// memory about one second after it shows. The two programs run interleaved, A B A B ...
+// memory about one second after it shows. The programs run interleaved, A B C A B C ...
 //
-//   morvel-startup-bench [--rounds N] [--warmup W] PROGRAM FLOOR
-// prints one JSON object with every round and the summary.
+//   morvel-startup-bench [--rounds N] [--warmup W] PROGRAM FLOOR...
+// prints one JSON object: each program's medians, and per floor the ratios of PROGRAM to it.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -167,28 +167,30 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmup = std::atoi(argv[++i]);
         else programs.push_back(argv[i]);
     }
-    if (programs.size() != 2 || rounds < 1) {
-        std::fprintf(stderr, "usage: morvel-startup-bench [--rounds N] [--warmup W] PROGRAM FLOOR\n");
+    if (programs.size() < 2 || rounds < 1) {
+        std::fprintf(stderr, "usage: morvel-startup-bench [--rounds N] [--warmup W] PROGRAM FLOOR...\n");
         return 2;
     }
     Display display;
     for (int i = 0; i < warmup; ++i) {
-        display.Measure(programs[0]);
-        display.Measure(programs[1]);
+        for (const char* p : programs) display.Measure(p);
     }
-    std::vector<double> visible, painted, rss;
-    std::string roundsJson;
+    // Per floor: the ratios of the program to it, round by round, all run interleaved.
+    const std::size_t floors = programs.size() - 1;
+    std::vector<std::vector<double>> visible(floors), painted(floors), rss(floors);
+    std::vector<std::vector<double>> visibleMs(programs.size()), rssKiB(programs.size());
     for (int i = 0; i < rounds; ++i) {
-        const Sample a = display.Measure(programs[0]);
-        const Sample b = display.Measure(programs[1]);
-        visible.push_back(a.visibleMs / b.visibleMs);
-        painted.push_back(a.paintedMs / b.paintedMs);
-        rss.push_back(static_cast<double>(a.rssKiB) / static_cast<double>(b.rssKiB));
-        char buf[256];
-        std::snprintf(buf, sizeof buf,
-                      "%s{\"visible_ms\": [%.2f, %.2f], \"painted_ms\": [%.2f, %.2f], \"rss_kib\": [%ld, %ld]}",
-                      i ? ", " : "", a.visibleMs, b.visibleMs, a.paintedMs, b.paintedMs, a.rssKiB, b.rssKiB);
-        roundsJson += buf;
+        std::vector<Sample> s;
+        for (const char* p : programs) s.push_back(display.Measure(p));
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            visibleMs[k].push_back(s[k].visibleMs);
+            rssKiB[k].push_back(static_cast<double>(s[k].rssKiB));
+        }
+        for (std::size_t f = 0; f < floors; ++f) {
+            visible[f].push_back(s[0].visibleMs / s[f + 1].visibleMs);
+            painted[f].push_back(s[0].paintedMs / s[f + 1].paintedMs);
+            rss[f].push_back(static_cast<double>(s[0].rssKiB) / static_cast<double>(s[f + 1].rssKiB));
+        }
     }
     const auto stats = [](const char* name, const std::vector<double>& v) {
         char buf[160];
@@ -196,7 +198,18 @@ int main(int argc, char** argv) {
                       Median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
         return std::string(buf);
     };
-    std::printf("{\"rounds\": [%s], %s, %s, %s}\n", roundsJson.c_str(), stats("visible_ratio", visible).c_str(),
-                stats("painted_ratio", painted).c_str(), stats("rss_ratio", rss).c_str());
+    std::string out = "{\"programs\": [";
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%s{\"path\": \"%s\", \"visible_ms\": %.2f, \"rss_kib\": %.0f}", k ? ", " : "",
+                      programs[k], Median(visibleMs[k]), Median(rssKiB[k]));
+        out += buf;
+    }
+    out += "], \"floors\": [";
+    for (std::size_t f = 0; f < floors; ++f) {
+        out += (f ? ", {" : "{") + stats("visible_ratio", visible[f]) + ", " + stats("painted_ratio", painted[f]) +
+               ", " + stats("rss_ratio", rss[f]) + "}";
+    }
+    std::printf("%s]}\n", out.c_str());
     return 0;
 }

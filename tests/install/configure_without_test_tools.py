@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The user's build needs only what the program needs: configured with MORVEL_TESTS=OFF and
-with GoogleTest, Google Benchmark, pkg-config (and so xcb-damage) barred from being found and
-valgrind off the PATH, the program still configures.
+"""The user's build needs only what the program needs: configured with MORVEL_TESTS=OFF, with
+GoogleTest, Google Benchmark and Python barred from being found and valgrind off the PATH, the
+program still configures, and looks for neither xcb-damage nor valgrind. (pkg-config itself
+stays: Qt's own package files use it.)
 
     configure_without_test_tools.py SOURCE_DIR"""
 import os
@@ -22,7 +23,7 @@ with tempfile.TemporaryDirectory(prefix="morvel-user-build-") as tmp:
             if "valgrind" not in name and not os.path.lexists(target):
                 os.symlink(os.path.join(folder, name), target)
     env = dict(os.environ, PATH=bin_dir)
-    barred = ["GTest", "benchmark", "PkgConfig", "Python3", "valgrind"]
+    barred = ["GTest", "benchmark", "Python3"]
     args = ["cmake", "-S", source, "-B", os.path.join(tmp, "build"), "-G", "Ninja", "-DMORVEL_TESTS=OFF"]
     args += [f"-DCMAKE_DISABLE_FIND_PACKAGE_{name}=ON" for name in barred]
     out = subprocess.run(args, env=env, capture_output=True, text=True)
@@ -30,7 +31,7 @@ with tempfile.TemporaryDirectory(prefix="morvel-user-build-") as tmp:
     if out.returncode != 0:
         sys.exit("the program does not configure without the test tools")
     cache = open(os.path.join(tmp, "build", "CMakeCache.txt"), encoding="utf-8").read()
-    for tool in ("VALGRIND:", "benchmark_DIR:PATH=/", "GTest_DIR:PATH=/"):
-        if tool in cache and "NOTFOUND" not in cache.split(tool, 1)[1].split("\n", 1)[0]:
-            sys.exit(f"the user's build looked for {tool.rstrip(':')}")
+    for looked in ("xcb-damage", "VALGRIND", "benchmark_DIR", "GTest_DIR"):
+        if looked in cache:
+            sys.exit(f"the user's build looked for {looked}")
 print("the program configures with none of the test tools")
