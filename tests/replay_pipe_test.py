@@ -181,7 +181,8 @@ class ReplayFailures(unittest.TestCase):
             pass
 
 
-@unittest.skipUnless(NATIVE, "memory limits, natively only")
+# A sanitizer build keeps shadow memory and a quarantine of its own.
+@unittest.skipUnless(NATIVE and not os.environ.get("MORVEL_SANITIZED"), "memory limits, natively and unsanitized only")
 class ReplayLongLines(unittest.TestCase):
     LIMIT = 64 << 20
 
