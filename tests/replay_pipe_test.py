@@ -199,24 +199,25 @@ class ReplayLongLines(unittest.TestCase):
         # Never held whole: about the limit itself, not the line.
         self.assertLess(max(peak, before) * 1024, 3 * self.LIMIT)
 
+    @staticmethod
+    def long_operand_within(address_space, size=40 << 20):
+        """A fromText of size digits, then a short one, with the address space limited."""
+        line = b'{"fromText": "' + b"9" * size + b'"}\n'
+        proc = subprocess.run(TOOL, input=line + b'{"fromText": "5"}\n', capture_output=True, timeout=300,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (address_space,) * 2))
+        return proc.returncode, [json.loads(r) for r in proc.stdout.splitlines()]
+
     def test_a_long_line_within_the_limit_costs_a_small_multiple_of_it(self):
         size = 40 << 20
-        line = b'{"fromText": "' + b"9" * size + b'"}\n'
-        proc = subprocess.run(TOOL, input=line + b'{"fromText": "5"}\n', capture_output=True, timeout=300,
-                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (8 * size + (200 << 20),) * 2))
-        self.assertEqual(proc.returncode, 0, proc.stderr)
-        replies = proc.stdout.splitlines()
-        self.assertEqual(json.loads(replies[0])["error"]["class"], "EConvertError")
-        self.assertEqual(len(json.loads(replies[0])["error"]["message"]), size + 2 + len(" は浮動小数点数ではありません"))
-        self.assertEqual(json.loads(replies[1]), {"count": "50000"})
+        code, replies = self.long_operand_within(8 * size + (200 << 20), size)
+        self.assertEqual(code, 0)
+        self.assertEqual(replies[0]["error"]["class"], "EConvertError")
+        self.assertEqual(len(replies[0]["error"]["message"]), size + 2 + len(" は浮動小数点数ではありません"))
+        self.assertEqual(replies[1], {"count": "50000"})
 
     def test_exhausted_memory_is_the_line_s_error_and_the_tool_goes_on(self):
-        size = 40 << 20
-        line = b'{"fromText": "' + b"9" * size + b'"}\n'
-        proc = subprocess.run(TOOL, input=line + b'{"fromText": "5"}\n', capture_output=True, timeout=300,
-                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (2 * size + (100 << 20),) * 2))
-        self.assertEqual(proc.returncode, 0, proc.stderr)
-        replies = [json.loads(r) for r in proc.stdout.splitlines()]
+        code, replies = self.long_operand_within(2 * (40 << 20) + (100 << 20))
+        self.assertEqual(code, 0)
         self.assertEqual(replies[0]["error"]["class"], "OutOfMemory")
         self.assertEqual(replies[1], {"count": "50000"})
 

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for driving the live main window as a user does: keys found by object name,
 // pressed by real mouse clicks and key events.
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -68,5 +70,15 @@ public:
     std::optional<RecordedError> lastError;
     std::unique_ptr<ui::TForm2> form;
 };
+
+// A text drawn in a font, right and bottom aligned as the lines draw it, mnemonics shown.
+inline QImage DrawnText(const QFont& font, const QString& text) {
+    QImage image(480, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignRight | Qt::AlignBottom | Qt::TextShowMnemonic, text);
+    return image;
+}
 
 }  // namespace morvel::testing_ui

@@ -3,7 +3,6 @@
 // unshaped texts still draw as shaped ones.
 #include <QGlyphRun>
 #include <QMenuBar>
-#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -28,15 +27,6 @@ QString MissingGlyphs(const QFont& font, const QString& text) {
         }
     }
     return missing;
-}
-
-QImage Drawn(const QFont& font, const QString& text) {
-    QImage image(480, 40, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(font);
-    p.drawText(image.rect(), Qt::AlignRight | Qt::AlignBottom | Qt::TextShowMnemonic, text);
-    return image;
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ private slots:
         for (QPushButton* b : w.form->findChildren<QPushButton*>()) texts << b->text();
         for (QAction* a : w.form->menuBar()->actions()) texts << a->text();
         for (const QString& text : texts) {
-            QVERIFY2(Drawn(w.Button(1)->font(), text) == Drawn(ui::FontOfPixels(12), text), qPrintable(text));
+            QVERIFY2(DrawnText(w.Button(1)->font(), text) == DrawnText(ui::FontOfPixels(12), text), qPrintable(text));
         }
     }
 };

@@ -515,15 +515,7 @@ void WindowTest::accessibilityTree() {
 // every text they can show must draw exactly as shaped text would.
 void WindowTest::unshapedTextDrawsAsShaped() {
     const auto same = [](const QFont& font, const QString& text) {
-        const auto draw = [&](const QFont& f) {
-            QImage image(480, 40, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            p.setFont(f);
-            p.drawText(image.rect(), Qt::AlignRight | Qt::AlignBottom | Qt::TextShowMnemonic, text);
-            return image;
-        };
-        return draw(font) == draw(ui::FontOfPixels(font.pixelSize()));
+        return DrawnText(font, text) == DrawnText(ui::FontOfPixels(font.pixelSize()), text);
     };
     LiveWindow w;
     QStringList keysAndBar{QStringLiteral("固定中")};
