@@ -74,13 +74,8 @@ template <class W>
 Currency ToCount(W magnitude, bool negative) {
     if (magnitude.Hi() != 0) throw EInvalidOp();
     const std::uint64_t m = magnitude.Lo();
-    if (negative) {
-        if (m > kTwo63) throw EInvalidOp();
-        return Currency{m == kTwo63 ? std::numeric_limits<std::int64_t>::min()
-                                    : -static_cast<std::int64_t>(m)};
-    }
-    if (m >= kTwo63) throw EInvalidOp();
-    return Currency{static_cast<std::int64_t>(m)};
+    if (m > (negative ? kTwo63 : kTwo63 - 1)) throw EInvalidOp();
+    return Currency{SignedCount(m, negative)};
 }
 
 }  // namespace

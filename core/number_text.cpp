@@ -1,7 +1,6 @@
 // Conversions between Currency and text. See currency.h for the contract.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include "count_magnitude.h"
@@ -93,8 +92,7 @@ Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) 
     const std::uint64_t limit = negative ? kTwo63 : kTwo63 - 1;
     if (whole > limit || (whole == limit && belowHalf >= 0)) return fail();
     if (belowHalf == 2 || (belowHalf == 1 && (whole & 1))) ++whole;
-    if (negative) return Currency{whole == kTwo63 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(whole)};
-    return Currency{static_cast<std::int64_t>(whole)};
+    return Currency{SignedCount(whole, negative)};
 }
 
 Currency CurrFromText(std::u16string_view text) {

@@ -20,17 +20,21 @@ struct BadCommand : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string ErrorJson(std::string_view cls, std::u16string_view message) {
-    return JsonObject().Ascii("class", cls).Text("message", message).Done();
+// {"class": cls, "message": message}, written into one string: the message may quote a text
+// of many megabytes.
+std::string ErrorJson(std::string_view cls, std::u16string_view message, std::string_view before = {},
+                      std::string_view after = {}) {
+    std::string out(before);
+    out += "{\"class\": " + JsonString(cls) + ", \"message\": ";
+    out.reserve(out.size() + message.size() + after.size() + 4);
+    AppendJsonString(out, message);
+    out += '}';
+    out += after;
+    return out;
 }
 
-// Written into one string: the message may quote a text of many megabytes.
 std::string ErrorReply(std::string_view cls, std::u16string_view message) {
-    std::string reply = "{\"error\": {\"class\": " + JsonString(cls) + ", \"message\": ";
-    reply.reserve(reply.size() + message.size() + 8);
-    AppendJsonString(reply, message);
-    reply += "}}";
-    return reply;
+    return ErrorJson(cls, message, "{\"error\": ", "}");
 }
 
 std::string ErrorReply(const Exception& e) { return ErrorReply(e.ClassName(), e.Message()); }
