@@ -1,6 +1,10 @@
 // Morvel: the entry, in the order of start-up.
-#include "tapplication.h"
-#include "tform2.h"
+#include <cstdlib>
+#include <memory>
+
+#include "application.h"
+#include "handler_guard.h"
+#include "main_window.h"
 
 int main(int, char** argv) {
     // The program reads no arguments, and neither may Qt: its own options (-qwindowtitle,
@@ -8,10 +12,10 @@ int main(int, char** argv) {
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     morvel::app::ChoosePlatform();
-    morvel::app::TApplication application(qtArgc, qtArgv);
-    application.Initialize();
-    application.MainFormOnTaskBar = true;
-    application.CreateForm(morvel::ui::Form2);
-    application.Run();
-    return 0;
+    morvel::app::Application application(qtArgc, qtArgv);
+    std::unique_ptr<morvel::ui::MainWindow> window;
+    morvel::ui::Guarded([&] { window = std::make_unique<morvel::ui::MainWindow>(); });
+    if (!window) return EXIT_FAILURE;  // the box has said why
+    window->show();
+    return application.exec();
 }

@@ -21,15 +21,10 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 }  // namespace
 
 RegionalSettings::RegionalSettings(SystemLocale systemLocale, QObject* parent)
-    : QObject(parent), systemLocale_(std::move(systemLocale)), current_(systemLocale_()) {
-    SetRegionalSource([this] {
-        return RegionalSeparators{current_.decimalPoint().toStdU16String(), current_.groupSeparator().toStdU16String()};
-    });
-    LoadNumberSettings();
+    : QObject(parent), systemLocale_(std::move(systemLocale)) {
+    Reload(systemLocale_());
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
-
-RegionalSettings::~RegionalSettings() { SetRegionalSource(nullptr); }
 
 bool RegionalSettings::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) {
@@ -110,8 +105,8 @@ void RegionalSettings::ApplyAssignments(const QStringList& assignments) {
 }
 
 void RegionalSettings::Reload(const QLocale& locale) {
-    current_ = locale;
-    LoadNumberSettings();  // nothing is rendered again: the next key uses the new settings
+    // Nothing is rendered again: the next key uses the new settings.
+    LoadNumberSettings({locale.decimalPoint().toStdU16String(), locale.groupSeparator().toStdU16String()});
 }
 
 }  // namespace morvel::app

@@ -22,10 +22,9 @@ public:
     using SystemLocale = std::function<QLocale()>;
     enum class Service { Unknown, Followed, Ignored };
 
-    // Installs itself as the core's source and loads the settings once.
+    // Loads the settings from the system locale once, and again on each trigger.
     explicit RegionalSettings(SystemLocale systemLocale = [] { return QLocale::system(); },
                               QObject* parent = nullptr);
-    ~RegionalSettings() override;
 
     // Listens on the system bus and asks the service for the system's locale; false when
     // there is no bus, which is fine: the program runs all the same.
@@ -60,7 +59,6 @@ private:
     void FetchLocaleProperty(std::function<void(const QStringList&)> then);
 
     SystemLocale systemLocale_;
-    QLocale current_;
     QString session_ = SessionNumericLocale();
     Service service_ = Service::Unknown;
 };

@@ -6,18 +6,22 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tform2.h"
+#include "form_layout.h"
+#include "main_window.h"
 
 namespace {
 
-morvel::ui::TForm2* g_form = nullptr;
+morvel::ui::MainWindow* g_form = nullptr;
 QPushButton* g_empty = nullptr;
 
 void BM_ClickThroughWindow(benchmark::State& state) {
     // 1 + 2 = over and over: digits, an operator and a result, each one click.
-    const char* buttons[] = {"Button17", "Button9", "Button16", "Button5"};
+    using morvel::Key;
+    const Key script[] = {Key::Digit1, Key::Plus, Key::Digit2, Key::Equals};
     QPushButton* keys[4];
-    for (int i = 0; i < 4; ++i) keys[i] = g_form->findChild<QPushButton*>(buttons[i]);
+    for (int i = 0; i < 4; ++i) {
+        keys[i] = g_form->findChild<QPushButton*>(QString::fromLatin1(morvel::ui::ControlOf(script[i]).name));
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         QTest::mouseClick(keys[i++ & 3], Qt::LeftButton);
@@ -41,12 +45,12 @@ public:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    morvel::ui::TForm2 form;
+    morvel::ui::MainWindow form;
     form.show();
     g_form = &form;
     QWidget floor;
     QPushButton empty(QStringLiteral("0"), &floor);
-    empty.setGeometry(4, 257, 58, 25);
+    empty.setGeometry(morvel::ui::ControlOf(morvel::Key::Digit0).geometry);
     Empty sink;
     QObject::connect(&empty, &QPushButton::clicked, &sink, &Empty::Nothing);
     floor.show();

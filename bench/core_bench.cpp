@@ -96,7 +96,7 @@ void BM_CurrFromText(benchmark::State& state) {
 void BM_CurrToPatternText(benchmark::State& state) {
     const Texts t = MakeTexts();
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(CurrToPatternText(u"#,0.####", Currency{t.counts[i++ & 1023]}));
+    for (auto _ : state) benchmark::DoNotOptimize(CurrToPatternText(kDisplayPattern, Currency{t.counts[i++ & 1023]}));
 }
 
 BENCHMARK(BM_CurrFromText);

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Floor"));
-    window.setFont(ui::KeyFontOfPixels(ui::kWindowFontPixels));
+    window.setFont(ui::UnshapedFontOfPixels(ui::kWindowFontPixels));
     for (const char* caption : {"ファイル(&X)", "表示(&Y)", "ヘルプ(&Z)"}) window.menuBar()->addMenu(QString::fromUtf8(caption));
     auto* client = new QWidget(&window);
     window.setCentralWidget(client);

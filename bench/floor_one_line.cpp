@@ -5,15 +5,16 @@
 #include <QWidget>
 
 #include "fonts.h"
+#include "form_layout.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Floor"));
-    window.resize(258, 313);
+    window.resize(morvel::ui::kClientWidth, morvel::ui::kClientHeight + 23);  // the menu bar's height
     QLabel label(QStringLiteral("通常"), &window);
-    label.setFont(morvel::ui::KeyFontOfPixels(12));
-    label.setGeometry(4, 126, 58, 25);
+    label.setFont(morvel::ui::UnshapedFontOfPixels(12));
+    label.setGeometry(morvel::ui::ControlOf(morvel::Key::StayOnTop).geometry);
     window.show();
     return app.exec();
 }

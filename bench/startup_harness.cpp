@@ -8,12 +8,13 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include "morvel_test/process_memory.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <poll.h>
 #include <set>
 #include <signal.h>
@@ -37,15 +38,6 @@ struct Sample {
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long RssKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 class Display {
 public:
@@ -108,7 +100,7 @@ public:
         }
         std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int>(s.visibleMs)) +
                                       std::chrono::seconds(1));
-        s.rssKiB = RssKiB(pid);
+        s.rssKiB = morvel::test::RssKiB(pid);
         kill(pid, SIGTERM);
         int status = 0;
         waitpid(pid, &status, 0);

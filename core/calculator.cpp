@@ -24,12 +24,12 @@ void Calculator::Press(Key key) {
 }
 
 void Calculator::FormCreate() {
-    InputVal1.clear();
-    InputVal2.clear();
-    LastResult.clear();
-    CalcMode = 0;
-    ModeSigns = {u"", u"+", u"-", u"*", u"/"};
-    DispFormat = u"#,0.####";
+    s_.InputVal1.clear();
+    s_.InputVal2.clear();
+    s_.LastResult.clear();
+    s_.CalcMode = 0;
+    s_.ModeSigns = {u"", u"+", u"-", u"*", u"/"};
+    s_.DispFormat = std::u16string(kDisplayPattern);
 }
 
 std::u16string Calculator::Conv_value(const std::u16string& val) {
@@ -51,26 +51,26 @@ std::u16string Calculator::Conv_value(const std::u16string& val) {
 }
 
 void Calculator::NumButtonClick(const std::u16string& str) {
-    if (CalcMode == 0) {
+    if (s_.CalcMode == 0) {
         display_.SetCalcSpace(u"");
-        InputVal1 += str;
-        Render(InputVal1);
+        s_.InputVal1 += str;
+        Render(s_.InputVal1);
     } else {
         display_.SetCalcSpace(PendingExpression());
-        InputVal2 += str;
-        Render(InputVal2);
+        s_.InputVal2 += str;
+        Render(s_.InputVal2);
     }
 }
 
 void Calculator::Render(std::u16string& operand) {
     const std::size_t at = operand.find(Point());
     if (at == std::u16string::npos) {
-        display_.SetResultDisplay(CurrToPatternText(DispFormat, CurrFromText(operand)));
+        display_.SetResultDisplay(CurrToPatternText(s_.DispFormat, CurrFromText(operand)));
         return;
     }
     if (operand.size() > at + 5) operand.resize(at + 5);  // keep four decimals
     const std::u16string shown =
-        CurrToPatternText(DispFormat, CurrFromText(operand.substr(0, at))) + operand.substr(at);
+        CurrToPatternText(s_.DispFormat, CurrFromText(operand.substr(0, at))) + operand.substr(at);
     display_.SetResultDisplay(shown);
 }
 
@@ -94,10 +94,10 @@ void Calculator::ClearOperand() {
 }
 
 void Calculator::ClearAll() {
-    InputVal1.clear();
-    InputVal2.clear();
-    CalcMode = 0;
-    LastResult.clear();
+    s_.InputVal1.clear();
+    s_.InputVal2.clear();
+    s_.CalcMode = 0;
+    s_.LastResult.clear();
     display_.SetCalcSpace(u"");
     display_.SetResultDisplay(u"");
 }
@@ -105,29 +105,29 @@ void Calculator::ClearAll() {
 void Calculator::OperatorKey(int code) {
     // A pending calculation is combined by the operator that was pending, as on any desk
     // calculator; the new one is recorded first so that a fault leaves it pending.
-    const int pending = CalcMode;
-    CalcMode = code;
-    if (InputVal1.empty()) {
+    const int pending = s_.CalcMode;
+    s_.CalcMode = code;
+    if (s_.InputVal1.empty()) {
         if (!display_.ResultDisplayText().empty()) {
-            InputVal1 = LastResult;
+            s_.InputVal1 = s_.LastResult;
             display_.SetResultDisplay(u"");
         } else {
-            InputVal1 = u"0";
+            s_.InputVal1 = u"0";
         }
-    } else if (!InputVal2.empty()) {
-        InputVal1 = CurrToPlainText(CalcResult(InputVal1, pending, InputVal2));
+    } else if (!s_.InputVal2.empty()) {
+        s_.InputVal1 = CurrToPlainText(CalcResult(s_.InputVal1, pending, s_.InputVal2));
         display_.SetResultDisplay(u"");
-        InputVal2.clear();
+        s_.InputVal2.clear();
     } else {
-        InputVal1 = CurrToGeneralText(CurrFromText(InputVal1));
-        display_.SetResultDisplay(InputVal1);
+        s_.InputVal1 = CurrToGeneralText(CurrFromText(s_.InputVal1));
+        display_.SetResultDisplay(s_.InputVal1);
     }
-    LastResult.clear();
+    s_.LastResult.clear();
     display_.SetCalcSpace(PendingExpression());
 }
 
 Currency Calculator::CalcResult(const std::u16string& val1, int mode,
-                                const std::u16string& val2) {
+                                const std::u16string& val2) const {
     if (mode < 1 || mode > 4) return Currency{0};
     const Currency a = CurrFromText(val1);
     const Currency b = CurrFromText(val2);
@@ -141,28 +141,28 @@ Currency Calculator::CalcResult(const std::u16string& val1, int mode,
 
 void Calculator::Equals() {
     Currency r;
-    if (CalcMode == 0) {
-        if (InputVal1.empty()) InputVal1 = u"0";
-        r = CurrFromText(InputVal1);
-        display_.SetCalcSpace(InputVal1 + u" = ");
+    if (s_.CalcMode == 0) {
+        if (s_.InputVal1.empty()) s_.InputVal1 = u"0";
+        r = CurrFromText(s_.InputVal1);
+        display_.SetCalcSpace(s_.InputVal1 + u" = ");
     } else {
-        if (InputVal2.empty()) {
-            InputVal2 = InputVal1;  // 5 + = is 5 + 5
+        if (s_.InputVal2.empty()) {
+            s_.InputVal2 = s_.InputVal1;  // 5 + = is 5 + 5
         } else {
-            InputVal2 = CurrToGeneralText(CurrFromText(InputVal2));
+            s_.InputVal2 = CurrToGeneralText(CurrFromText(s_.InputVal2));
         }
-        r = CalcResult(InputVal1, CalcMode, InputVal2);
-        display_.SetCalcSpace(PendingExpression() + u" " + InputVal2 + u" = ");
+        r = CalcResult(s_.InputVal1, s_.CalcMode, s_.InputVal2);
+        display_.SetCalcSpace(PendingExpression() + u" " + s_.InputVal2 + u" = ");
     }
-    LastResult = CurrToPlainText(r);
-    display_.SetResultDisplay(CurrToPatternText(DispFormat, r));
-    InputVal1.clear();
-    CalcMode = 0;
-    InputVal2.clear();
+    s_.LastResult = CurrToPlainText(r);
+    display_.SetResultDisplay(CurrToPatternText(s_.DispFormat, r));
+    s_.InputVal1.clear();
+    s_.CalcMode = 0;
+    s_.InputVal2.clear();
 }
 
 std::u16string Calculator::PendingExpression() const {
-    return InputVal1 + u" " + ModeSigns[static_cast<std::size_t>(CalcMode)];
+    return s_.InputVal1 + u" " + s_.ModeSigns[static_cast<std::size_t>(s_.CalcMode)];
 }
 
 }  // namespace morvel

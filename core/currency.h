@@ -27,6 +27,7 @@
 // Count in, text out (ThousandSeparator ','):
 //   CurrToPlainText / CurrToGeneralText:  -12345000 -> "-1234.5",  1000 -> "0.1",  0 -> "0"
 //   CurrToPatternText(u"#,0.####", ...):  -12345000 -> "-1,234.5", 12345670000 -> "1,234,567"
+//   CurrToPatternText(u"0.00", ...):      std::invalid_argument
 //
 // Arithmetic (counts a, b), with the rounding of a 64-bit-significand floating point unit,
 // computed exactly in integers:
@@ -50,7 +51,6 @@ namespace morvel {
 struct Currency {
     std::int64_t count = 0;
     constexpr bool operator==(const Currency&) const = default;
-    static constexpr Currency FromCount(std::int64_t c) { return Currency{c}; }
 };
 
 inline constexpr std::int64_t kCurrencyScale = 10000;
@@ -67,12 +67,11 @@ std::u16string CurrToPlainText(Currency v, const NumberSettings& settings);
 std::u16string CurrToGeneralText(Currency v);
 std::u16string CurrToGeneralText(Currency v, const NumberSettings& settings);
 
-// Picture patterns. Read are the digit positions before the first '.' ('0' always written,
-// '#' only when needed), a ',' among them (grouping), and after the '.' the count of '0'
-// (decimals always written) and '#' (decimals written when not zero). With fewer than four
-// decimal positions the value is rounded half away from zero. Anything else in the pattern
-// (';' sections, quoted text, exponents, literals) is not supported and is ignored.
-// The calculator only ever hands over "#,0.####".
+// The picture pattern of the lower display line: the integer part grouped by threes with
+// ThousandSeparator (none where it is 0), then up to four decimals without trailing zeros.
+// It is the only pattern the calculator uses and the only one rendered: any other throws
+// std::invalid_argument.
+inline constexpr std::u16string_view kDisplayPattern = u"#,0.####";
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v);
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v,
                                  const NumberSettings& settings);

@@ -1,18 +1,9 @@
 #include "number_settings.h"
 
-#include <utility>
-
 namespace morvel {
 namespace {
 
 NumberSettings g_settings;
-
-RegionalSeparators DefaultSource() { return {u".", u","}; }
-
-RegionalSource& Source() {
-    static RegionalSource source = DefaultSource;
-    return source;
-}
 
 }  // namespace
 
@@ -27,11 +18,7 @@ NumberSettings NumberSettingsFromRegional(const RegionalSeparators& raw) {
     return s;
 }
 
-void SetRegionalSource(RegionalSource source) {
-    Source() = source ? std::move(source) : RegionalSource(DefaultSource);
-}
-
-void LoadNumberSettings() { g_settings = NumberSettingsFromRegional(Source()()); }
+void LoadNumberSettings(const RegionalSeparators& raw) { g_settings = NumberSettingsFromRegional(raw); }
 
 const NumberSettings& CurrentNumberSettings() noexcept { return g_settings; }
 

@@ -8,7 +8,6 @@
 //            else its first code unit
 // An empty decimal separator falls back to '.' like a missing one: a code unit 0 as the
 // point would put an invisible character into every number.
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,12 +27,9 @@ struct RegionalSeparators {
 
 NumberSettings NumberSettingsFromRegional(const RegionalSeparators& raw);
 
-// The source LoadNumberSettings reads from. Until one is installed it gives "." and ",".
-using RegionalSource = std::function<RegionalSeparators()>;
-void SetRegionalSource(RegionalSource source);
-
-// Replaces the settings in force with what the source says now.
-void LoadNumberSettings();
+// Replaces the settings in force with what the desktop says now. Until the first call they
+// are "." and ",".
+void LoadNumberSettings(const RegionalSeparators& raw);
 
 const NumberSettings& CurrentNumberSettings() noexcept;
 void SetNumberSettings(const NumberSettings& settings) noexcept;

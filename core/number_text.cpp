@@ -1,7 +1,8 @@
 // Conversions between Currency and text. See currency.h for the contract.
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <iterator>
+#include <stdexcept>
 
 #include "count_magnitude.h"
 #include "currency.h"
@@ -101,26 +102,6 @@ Currency CurrFromText(std::u16string_view text) {
 
 namespace {
 
-// What a picture pattern asks for.
-struct Picture {
-    std::size_t minInt = 1;
-    bool grouping = false;
-    int minDec = 0;
-    int maxDec = 4;
-};
-
-Picture ReadPicture(std::u16string_view pattern) {
-    const std::size_t point = pattern.find(u'.');
-    const auto intPart = pattern.substr(0, point);
-    const auto fracPart = point == pattern.npos ? std::u16string_view{} : pattern.substr(point + 1);
-    Picture p;
-    p.minInt = static_cast<std::size_t>(std::count(intPart.begin(), intPart.end(), u'0'));
-    p.grouping = intPart.find(u',') != intPart.npos;
-    p.minDec = static_cast<int>(std::count(fracPart.begin(), fracPart.end(), u'0'));
-    p.maxDec = p.minDec + static_cast<int>(std::count(fracPart.begin(), fracPart.end(), u'#'));
-    return p;
-}
-
 // "000" to "999", three code units each: the integer part goes out a digit group at a time.
 struct Triples {
     char16_t digits[1000][3];
@@ -134,73 +115,44 @@ struct Triples {
 };
 constexpr Triples kTriples;
 
-// Writes the text back to front into a buffer of its final length, then makes the string
-// in one allocation: the rendering runs on every key.
-std::u16string Render(Currency v, const Picture& pic, char16_t group, char16_t point) {
-    std::uint64_t magnitude = Magnitude64(v.count);
-    if (pic.maxDec < 4) {  // round half away from zero at the last position written
-        std::uint64_t unit = 1;
-        for (int d = pic.maxDec; d < 4; ++d) unit *= 10;
-        magnitude = (magnitude + unit / 2) / unit * unit;  // < 2^63 + 5000: no overflow
-    }
-    std::uint64_t whole = magnitude / kCurrencyScale;
-    const auto frac = static_cast<unsigned>(magnitude % kCurrencyScale);
+// The integer part with at least one digit, grouped by threes unless group is 0, and up to
+// four decimals without trailing zeros. Written back to front into a buffer of the largest
+// length, then made into the string in one allocation: the rendering runs on every key.
+std::u16string Render(Currency v, char16_t group, char16_t point) {
+    std::uint64_t whole = Magnitude64(v.count) / kCurrencyScale;
+    const auto frac = static_cast<unsigned>(Magnitude64(v.count) % kCurrencyScale);
     const char16_t fracDigits[4] = {static_cast<char16_t>(u'0' + frac / 1000), kTriples.digits[frac % 1000][0],
                                     kTriples.digits[frac % 1000][1], kTriples.digits[frac % 1000][2]};
-    int decimals = std::min(pic.maxDec, 4);  // positions past it are already rounded away
-    while (decimals > pic.minDec && decimals > 0 && fracDigits[decimals - 1] == u'0') --decimals;
-    const std::size_t zerosAfter = static_cast<std::size_t>(std::max(0, pic.minDec - 4));
-    const bool groups = pic.grouping && group != 0;
-    const bool negative = v.count < 0 && magnitude != 0;
-    const bool hasPoint = decimals > 0 || pic.minDec > 0;
+    int decimals = 4;
+    while (decimals > 0 && fracDigits[decimals - 1] == u'0') --decimals;
 
-    // At most 20 integer digits with 6 separators, the sign, the point and four decimals;
-    // patterns asking for more leading or trailing zeros take the heap.
-    const std::size_t room = 40 + pic.minInt + pic.minInt / 3 + zerosAfter;
-    char16_t stack[64];
-    std::unique_ptr<char16_t[]> heap;
-    char16_t* const end = (room <= 64 ? stack : (heap.reset(new char16_t[room]), heap.get())) + room;
+    // At most 15 integer digits with 4 separators, the sign, the point and four decimals.
+    char16_t buffer[32];
+    char16_t* const end = buffer + std::size(buffer);
     char16_t* p = end;
-
-    if (hasPoint) {
-        for (std::size_t z = 0; z < zerosAfter; ++z) *--p = u'0';
+    if (decimals > 0) {
         for (int d = decimals; d > 0; --d) *--p = fracDigits[d - 1];
         *--p = point;
     }
-    std::size_t written = 0;
     while (whole >= 1000) {
         const char16_t* three = kTriples.digits[whole % 1000];
         whole /= 1000;
         p -= 3;
         p[0] = three[0], p[1] = three[1], p[2] = three[2];
-        if (groups) *--p = group;
-        written += 3;
+        if (group != 0) *--p = group;
     }
-    // The leading group, without its leading zeros.
+    // The leading group, without its leading zeros but one digit at least.
     const char16_t* three = kTriples.digits[whole];
-    const std::size_t lead = whole >= 100 ? 3 : whole >= 10 ? 2 : whole > 0 ? 1 : 0;
+    const std::size_t lead = whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
     for (std::size_t d = 0; d < lead; ++d) *--p = three[2 - d];
-    written += lead;
-    // Zeros that the pattern asks for in front, grouped like the rest.
-    int inGroup = static_cast<int>(written % 3 == 0 && written > 0 ? 3 : written % 3);
-    const auto put = [&](char16_t c) {
-        if (groups && inGroup == 3) {
-            *--p = group;
-            inGroup = 0;
-        }
-        *--p = c;
-        ++inGroup;
-        ++written;
-    };
-    while (written < pic.minInt) put(u'0');
-    if (negative) *--p = u'-';
+    if (v.count < 0) *--p = u'-';
     return std::u16string(p, static_cast<std::size_t>(end - p));
 }
 
 }  // namespace
 
 std::u16string CurrToPlainText(Currency v, const NumberSettings& settings) {
-    return Render(v, Picture{1, false, 0, 4}, 0, settings.DecimalSeparator);
+    return Render(v, 0, settings.DecimalSeparator);
 }
 
 std::u16string CurrToPlainText(Currency v) { return CurrToPlainText(v, CurrentNumberSettings()); }
@@ -213,7 +165,10 @@ std::u16string CurrToGeneralText(Currency v) { return CurrToPlainText(v); }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v,
                                  const NumberSettings& settings) {
-    return Render(v, ReadPicture(pattern), settings.ThousandSeparator, settings.DecimalSeparator);
+    if (pattern != kDisplayPattern) {
+        throw std::invalid_argument("CurrToPatternText renders only the pattern \"#,0.####\"");
+    }
+    return Render(v, settings.ThousandSeparator, settings.DecimalSeparator);
 }
 
 std::u16string CurrToPatternText(std::u16string_view pattern, Currency v) {

@@ -1,10 +1,8 @@
 #pragma once
-// Unsigned 128-bit integers, only as far as the exact products and quotients need them.
-//
-// Two forms with one interface: U128Halves, two 64-bit halves in standard C++ (every
-// compiler, every architecture), and U128Native, the compiler's own 128-bit type where it has
-// one. U128 is the native form where there is one. Both are always compiled and tested, so
-// that the form a 32-bit or MSVC build uses is the one that x86-64 tests too.
+// Unsigned 128-bit integers, only as far as the exact products and quotients need them: two
+// 64-bit halves in standard C++, the same code on every compiler and architecture. (Where
+// the compiler has a 128-bit type of its own it is no faster here, within the noise; the
+// tests use it as a reference.)
 //
 //   Mul64(2^63, 6)                      -> 3 * 2^64
 //   DivRem64(3 * 2^64 + 7, 4, rem)      -> 0xC000000000000001, rem 3   (the quotient must fit)
@@ -14,12 +12,12 @@
 
 namespace morvel::wide {
 
-class U128Halves {
+class U128 {
 public:
-    constexpr U128Halves() = default;
-    constexpr U128Halves(std::uint64_t v) : hi_(0), lo_(v) {}  // NOLINT: widening, like the native type
-    static constexpr U128Halves FromHalves(std::uint64_t hi, std::uint64_t lo) {
-        U128Halves r;
+    constexpr U128() = default;
+    constexpr U128(std::uint64_t v) : hi_(0), lo_(v) {}  // NOLINT: widening, like any unsigned type
+    static constexpr U128 FromHalves(std::uint64_t hi, std::uint64_t lo) {
+        U128 r;
         r.hi_ = hi;
         r.lo_ = lo;
         return r;
@@ -28,7 +26,7 @@ public:
     constexpr std::uint64_t Hi() const { return hi_; }
     constexpr std::uint64_t Lo() const { return lo_; }
 
-    static constexpr U128Halves Mul64(std::uint64_t a, std::uint64_t b) {
+    static constexpr U128 Mul64(std::uint64_t a, std::uint64_t b) {
         const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
         const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
         const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
@@ -39,7 +37,7 @@ public:
     }
 
     // n / d and n % d, for d > 0 and a quotient below 2^64 (Hi() < d).
-    static constexpr std::uint64_t DivRem64(U128Halves n, std::uint64_t d, std::uint64_t& rem) {
+    static constexpr std::uint64_t DivRem64(U128 n, std::uint64_t d, std::uint64_t& rem) {
         // Schoolbook division by two 32-bit digits of the normalised divisor.
         const int s = std::countl_zero(d);
         d <<= s;
@@ -68,95 +66,42 @@ public:
         return (q1 << 32) | q0;
     }
 
-    friend constexpr int BitLength(U128Halves v) {
+    friend constexpr int BitLength(U128 v) {
         return v.hi_ != 0 ? 128 - std::countl_zero(v.hi_) : 64 - std::countl_zero(v.lo_);
     }
 
     // Shifts by 0 to 127 bits.
-    friend constexpr U128Halves operator<<(U128Halves v, int k) {
+    friend constexpr U128 operator<<(U128 v, int k) {
         if (k == 0) return v;
         if (k >= 64) return FromHalves(v.lo_ << (k - 64), 0);
         return FromHalves((v.hi_ << k) | (v.lo_ >> (64 - k)), v.lo_ << k);
     }
-    friend constexpr U128Halves operator>>(U128Halves v, int k) {
+    friend constexpr U128 operator>>(U128 v, int k) {
         if (k == 0) return v;
         if (k >= 64) return FromHalves(0, v.hi_ >> (k - 64));
         return FromHalves(v.hi_ >> k, (v.lo_ >> k) | (v.hi_ << (64 - k)));
     }
-    friend constexpr U128Halves operator&(U128Halves a, U128Halves b) {
+    friend constexpr U128 operator&(U128 a, U128 b) {
         return FromHalves(a.hi_ & b.hi_, a.lo_ & b.lo_);
     }
-    friend constexpr U128Halves operator+(U128Halves a, U128Halves b) {
+    friend constexpr U128 operator+(U128 a, U128 b) {
         const std::uint64_t lo = a.lo_ + b.lo_;
         return FromHalves(a.hi_ + b.hi_ + (lo < a.lo_ ? 1 : 0), lo);
     }
-    friend constexpr U128Halves operator-(U128Halves a, U128Halves b) {
+    friend constexpr U128 operator-(U128 a, U128 b) {
         return FromHalves(a.hi_ - b.hi_ - (a.lo_ < b.lo_ ? 1 : 0), a.lo_ - b.lo_);
     }
-    friend constexpr bool operator==(U128Halves a, U128Halves b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
-    friend constexpr bool operator<(U128Halves a, U128Halves b) {
+    friend constexpr bool operator==(U128 a, U128 b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
+    friend constexpr bool operator<(U128 a, U128 b) {
         return a.hi_ != b.hi_ ? a.hi_ < b.hi_ : a.lo_ < b.lo_;
     }
-    friend constexpr bool operator>(U128Halves a, U128Halves b) { return b < a; }
-    friend constexpr bool operator<=(U128Halves a, U128Halves b) { return !(b < a); }
-    friend constexpr bool operator>=(U128Halves a, U128Halves b) { return !(a < b); }
+    friend constexpr bool operator>(U128 a, U128 b) { return b < a; }
+    friend constexpr bool operator<=(U128 a, U128 b) { return !(b < a); }
+    friend constexpr bool operator>=(U128 a, U128 b) { return !(a < b); }
 
 private:
     std::uint64_t hi_ = 0;
     std::uint64_t lo_ = 0;
 };
-
-#if defined(__SIZEOF_INT128__)
-#define MORVEL_HAS_NATIVE_U128 1
-
-class U128Native {
-    __extension__ typedef unsigned __int128 Raw;  // GCC and Clang, 64-bit targets
-
-public:
-    constexpr U128Native() = default;
-    constexpr U128Native(std::uint64_t v) : v_(v) {}  // NOLINT: widening
-    static constexpr U128Native FromHalves(std::uint64_t hi, std::uint64_t lo) {
-        return FromRaw((static_cast<Raw>(hi) << 64) | lo);
-    }
-
-    constexpr std::uint64_t Hi() const { return static_cast<std::uint64_t>(v_ >> 64); }
-    constexpr std::uint64_t Lo() const { return static_cast<std::uint64_t>(v_); }
-
-    static constexpr U128Native Mul64(std::uint64_t a, std::uint64_t b) {
-        return FromRaw(static_cast<Raw>(a) * b);
-    }
-    static constexpr std::uint64_t DivRem64(U128Native n, std::uint64_t d, std::uint64_t& rem) {
-        rem = static_cast<std::uint64_t>(n.v_ % d);
-        return static_cast<std::uint64_t>(n.v_ / d);
-    }
-
-    friend constexpr int BitLength(U128Native v) {
-        return v.Hi() != 0 ? 128 - std::countl_zero(v.Hi()) : 64 - std::countl_zero(v.Lo());
-    }
-    friend constexpr U128Native operator<<(U128Native v, int k) { return FromRaw(v.v_ << k); }
-    friend constexpr U128Native operator>>(U128Native v, int k) { return FromRaw(v.v_ >> k); }
-    friend constexpr U128Native operator&(U128Native a, U128Native b) { return FromRaw(a.v_ & b.v_); }
-    friend constexpr U128Native operator+(U128Native a, U128Native b) { return FromRaw(a.v_ + b.v_); }
-    friend constexpr U128Native operator-(U128Native a, U128Native b) { return FromRaw(a.v_ - b.v_); }
-    friend constexpr bool operator==(U128Native a, U128Native b) { return a.v_ == b.v_; }
-    friend constexpr bool operator<(U128Native a, U128Native b) { return a.v_ < b.v_; }
-    friend constexpr bool operator>(U128Native a, U128Native b) { return b < a; }
-    friend constexpr bool operator<=(U128Native a, U128Native b) { return !(b < a); }
-    friend constexpr bool operator>=(U128Native a, U128Native b) { return !(a < b); }
-
-private:
-    static constexpr U128Native FromRaw(Raw v) {
-        U128Native r;
-        r.v_ = v;
-        return r;
-    }
-    Raw v_ = 0;
-};
-
-using U128 = U128Native;
-#else
-#define MORVEL_HAS_NATIVE_U128 0
-using U128 = U128Halves;
-#endif
 
 }  // namespace morvel::wide

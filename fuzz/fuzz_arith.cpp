@@ -71,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
     if (CurrToPlainText(x, settings) != test::ReferenceText(a, settings, false)) std::abort();
     if (CurrToGeneralText(x, settings) != test::ReferenceText(a, settings, false)) std::abort();
-    if (CurrToPatternText(u"#,0.####", x, settings) != test::ReferenceText(a, settings, true)) std::abort();
+    if (CurrToPatternText(kDisplayPattern, x, settings) != test::ReferenceText(a, settings, true)) std::abort();
     return 0;
 }

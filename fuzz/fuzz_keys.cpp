@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              return std::nullopt;
          },
          [&](Key k) { return test::PressCatchingFaults(calc, k).has_value(); },
-         [&] { return test::CalcView{calc, display.calcSpace, display.resultDisplay}; }});
+         [&] { return test::CalcView{calc.State(), display.calcSpace, display.resultDisplay}; }});
     if (broken) {
         std::fprintf(stderr, "invariant broken: %s\n", broken->c_str());
         std::abort();

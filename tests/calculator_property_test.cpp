@@ -2,9 +2,9 @@
 // nothing but the three calculator errors ever leaves a key.
 #include <gtest/gtest.h>
 
-#include "calculator_fixture.h"
+#include "morvel_test/calculator_fixture.h"
 
-namespace morvel {
+namespace morvel::test {
 namespace {
 
 TEST(CalculatorProperty, InvariantsHoldAfterEveryKey) {
@@ -28,11 +28,11 @@ TEST(CalculatorProperty, InvariantsHoldAfterEveryKey) {
                  faults += failed;
                  return failed;
              },
-             [&] { return test::CalcView{s.calc, s.display.calcSpace, s.display.resultDisplay}; }});
+             [&] { return test::CalcView{s.State(), s.display.calcSpace, s.display.resultDisplay}; }});
         ASSERT_FALSE(broken) << *broken << " in sequence " << sequence;
     }
     EXPECT_GT(faults, 1000) << "the sequences should reach the faults too";
 }
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

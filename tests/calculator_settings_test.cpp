@@ -2,9 +2,9 @@
 // and still computes with the settings the rules give.
 #include <gtest/gtest.h>
 
-#include "calculator_fixture.h"
+#include "morvel_test/calculator_fixture.h"
 
-namespace morvel {
+namespace morvel::test {
 namespace {
 
 struct OddSettings {
@@ -23,17 +23,15 @@ protected:
 TEST_P(OddSeparators, KeysKeepTheInvariantsAndStillCompute) {
     const OddSettings& odd = GetParam();
     const NumberSettings rules = NumberSettingsFromRegional({odd.decimal, odd.group});
-    SetRegionalSource([&] { return RegionalSeparators{odd.decimal, odd.group}; });
-    LoadNumberSettings();
-    SetRegionalSource(nullptr);
+    LoadNumberSettings({odd.decimal, odd.group});
     ASSERT_EQ(CurrentNumberSettings(), rules);
 
     // Whole numbers need no separator: they compute under any settings.
     ScriptedCalculator s;
     ASSERT_FALSE(s.Run(u"1 2 + 3 ="));
-    EXPECT_EQ(s.calc.LastResult, CurrToPlainText(Currency{150000}));
+    EXPECT_EQ(s.State().LastResult, CurrToPlainText(Currency{150000}));
     ASSERT_FALSE(s.Run(u"7 / 2 ="));
-    EXPECT_EQ(s.calc.LastResult, u"3" + std::u16string(1, rules.DecimalSeparator) + u"5");
+    EXPECT_EQ(s.State().LastResult, u"3" + std::u16string(1, rules.DecimalSeparator) + u"5");
 
     test::RandomKeys keys(0x5e9a);
     for (int sequence = 0; sequence < 20'000; ++sequence) {
@@ -66,4 +64,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, OddSeparators, testing::Values(
     RowName());
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

@@ -3,32 +3,42 @@
 
 #include <set>
 
-#include "calculator_fixture.h"
+#include "morvel_test/calculator_fixture.h"
 #include "morvel_test/key_script_rows.h"
 
-namespace morvel {
+namespace morvel::test {
 
-namespace test {
-void PrintTo(const ScriptRow& r, std::ostream* os) { *os << r.name; }
-}  // namespace test
+// Every row of every table, reported as Table_row.
+struct TableRow {
+    const ScriptTable* table;
+    const ScriptRow* row;
+};
+
+void PrintTo(const TableRow& r, std::ostream* os) { *os << r.table->name << "_" << r.row->name; }
 
 namespace {
 
-using namespace test;
+std::vector<TableRow> AllRows() {
+    std::vector<TableRow> rows;
+    for (const ScriptTable& t : kScriptTables) {
+        for (const ScriptRow& r : t.rows) rows.push_back({&t, &r});
+    }
+    return rows;
+}
 
-class KeyScript : public testing::TestWithParam<ScriptRow> {
+class KeyScript : public testing::TestWithParam<TableRow> {
 protected:
     ScopedNumberSettings settings_{kPointComma};
 };
 
 TEST_P(KeyScript, LeavesTheState) {
-    const ScriptRow& r = GetParam();
+    const ScriptRow& r = *GetParam().row;
     ScriptedCalculator s;
     const auto error = s.Run(r.keys);
-    EXPECT_EQ(s.calc.InputVal1, r.InputVal1);
-    EXPECT_EQ(s.calc.InputVal2, r.InputVal2);
-    EXPECT_EQ(s.calc.LastResult, r.LastResult);
-    EXPECT_EQ(s.calc.CalcMode, r.CalcMode);
+    EXPECT_EQ(s.State().InputVal1, r.InputVal1);
+    EXPECT_EQ(s.State().InputVal2, r.InputVal2);
+    EXPECT_EQ(s.State().LastResult, r.LastResult);
+    EXPECT_EQ(s.State().CalcMode, r.CalcMode);
     EXPECT_EQ(s.display.calcSpace, r.CalcSpace);
     EXPECT_EQ(s.display.resultDisplay, r.ResultDisplay);
     if (r.error == nullptr) {
@@ -40,22 +50,9 @@ TEST_P(KeyScript, LeavesTheState) {
     EXPECT_EQ(error->message, ExpectedMessage(r));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entry, KeyScript, testing::ValuesIn(kEntryRows), RowName());
-
-INSTANTIATE_TEST_SUITE_P(EntryFaults, KeyScript, testing::ValuesIn(kEntryFaultsRows), RowName());
-
-INSTANTIATE_TEST_SUITE_P(Evaluation, KeyScript, testing::ValuesIn(kEvaluationRows), RowName());
-
-INSTANTIATE_TEST_SUITE_P(EvaluationFaults, KeyScript, testing::ValuesIn(kEvaluationFaultsRows), RowName());
-
-// The chained combination applies the operator pending before the key; the key just
-// pressed is what stays pending, also when the combination fails.
-INSTANTIATE_TEST_SUITE_P(Chaining, KeyScript, testing::ValuesIn(kChainingRows), RowName());
-
-// The "." key types the decimal separator in force.
-INSTANTIATE_TEST_SUITE_P(CommaSeparator, KeyScript, testing::ValuesIn(kCommaSeparatorRows), RowName());
-
-INSTANTIATE_TEST_SUITE_P(ConversionOrder, KeyScript, testing::ValuesIn(kConversionOrderRows), RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, KeyScript, testing::ValuesIn(AllRows()), [](const auto& info) {
+    return std::string(info.param.table->name) + "_" + info.param.row->name;
+});
 
 TEST(Calculator, EachObjectHasItsOwnState) {
     ScopedNumberSettings s(kPointComma);
@@ -63,8 +60,8 @@ TEST(Calculator, EachObjectHasItsOwnState) {
     ScriptedCalculator b;
     a.Run(u"1 2 +");
     b.Run(u"7");
-    EXPECT_EQ(a.calc.InputVal1, u"12");
-    EXPECT_EQ(b.calc.InputVal1, u"7");
+    EXPECT_EQ(a.State().InputVal1, u"12");
+    EXPECT_EQ(b.State().InputVal1, u"7");
     EXPECT_EQ(a.display.calcSpace, u"12 +");
     EXPECT_EQ(b.display.calcSpace, u"");
 }
@@ -77,9 +74,9 @@ TEST(Calculator, FormCreateLeavesTheLinesAlone) {
     c.FormCreate();
     EXPECT_EQ(d.calcSpace, u"x");
     EXPECT_EQ(d.resultDisplay, u"y");
-    EXPECT_EQ(c.ModeSigns[1], u"+");
-    EXPECT_EQ(c.ModeSigns[4], u"/");
-    EXPECT_EQ(c.DispFormat, u"#,0.####");
+    EXPECT_EQ(c.State().ModeSigns[1], u"+");
+    EXPECT_EQ(c.State().ModeSigns[4], u"/");
+    EXPECT_EQ(c.State().DispFormat, u"#,0.####");
 }
 
 TEST(Calculator, CalcResultByMode) {
@@ -102,15 +99,16 @@ TEST(Calculator, CalcResultByMode) {
     EXPECT_EQ(quoted(u"1", u"y"), u"'y' は浮動小数点数ではありません");
 }
 
-TEST(KeyTable, BindsEveryButtonOnce) {
+TEST(KeyTable, NamesEveryKeyOnce) {
     std::set<std::u16string> captions;
     for (const KeyInfo& k : KeyTable()) captions.insert(std::u16string(k.caption));
     EXPECT_EQ(captions.size(), 22u);
-    EXPECT_EQ(InfoOf(Key::Equals).button, 5);
-    EXPECT_EQ(InfoOf(Key::Digit7).button, 22);
+    EXPECT_EQ(InfoOf(Key::Equals).caption, u"=");
+    EXPECT_EQ(InfoOf(Key::Digit7).entryText, u"7");
+    EXPECT_EQ(InfoOf(Key::Divide).operatorCode, 4);
     EXPECT_EQ(KeyFromCaption(u"←"), Key::Backspace);
     EXPECT_EQ(KeyFromCaption(u"x"), std::nullopt);
 }
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

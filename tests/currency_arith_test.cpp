@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "currency.h"
-#include "currency_arith_forms.h"
 #include "morvel_test/x87_reference.h"
-#include "test_support.h"
+#include "morvel_test/calculator_fixture.h"
 
-namespace morvel {
+namespace morvel::test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -218,13 +217,6 @@ TEST(X87CrossCheck, MillionPairsEachForProductsAndQuotients) {
         if (b != 0 && Ours(CurrDiv, a, b) != X87Div(a, b) && ++mismatches <= 10) {
             ADD_FAILURE() << "div " << a << " " << b;
         }
-        // The two-halves form, which builds without a 128-bit type use, on the same pairs.
-        if (Ours(detail::MulWith<wide::U128Halves>, a, b) != X87Mul(a, b) && ++mismatches <= 10) {
-            ADD_FAILURE() << "two-halves mul " << a << " " << b;
-        }
-        if (b != 0 && Ours(detail::DivWith<wide::U128Halves>, a, b) != X87Div(a, b) && ++mismatches <= 10) {
-            ADD_FAILURE() << "two-halves div " << a << " " << b;
-        }
     }
     EXPECT_EQ(mismatches, 0);
 }
@@ -253,4 +245,4 @@ TEST(X87CrossCheck, EveryTableRow) {
 #endif
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

@@ -5,12 +5,13 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <stdexcept>
 
 #include "currency.h"
 #include "morvel_test/reference_text.h"
-#include "test_support.h"
+#include "morvel_test/calculator_fixture.h"
 
-namespace morvel {
+namespace morvel::test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -210,14 +211,14 @@ TEST(Render, MatchesTheDigitStringReference) {
     }
 }
 
-// Patterns the calculator never uses, rendered as the header says.
-TEST(Render, OtherPatterns) {
-    const Currency v{-12345678};  // -1234.5678
-    EXPECT_EQ(CurrToPatternText(u"0.00", v, kPointComma), u"-1234.57");
-    EXPECT_EQ(CurrToPatternText(u"#,##0", v, kPointComma), u"-1,235");
-    EXPECT_EQ(CurrToPatternText(u"000000.000000", v, kPointComma), u"-001234.567800");
-    EXPECT_EQ(CurrToPatternText(u"0", Currency{-4000}, kPointComma), u"0");
+// The display pattern is the one the renderer knows; any other is refused, never guessed at.
+TEST(Render, RefusesEveryOtherPattern) {
+    for (std::u16string_view pattern : {u"0.00", u"#,##0", u"#,##0.####", u"#,0.###", u"", u"#,0.#####"}) {
+        EXPECT_THROW(CurrToPatternText(pattern, Currency{-12345678}, kPointComma), std::invalid_argument)
+            << ToUtf8(pattern);
+    }
+    EXPECT_EQ(CurrToPatternText(kDisplayPattern, Currency{-12345678}, kPointComma), u"-1,234.5678");
 }
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "currency.h"
-#include "currency_arith_forms.h"
-#include "test_support.h"
+#include "morvel_test/calculator_fixture.h"
 
-namespace morvel {
+namespace morvel::test {
 namespace {
 
 std::vector<std::vector<std::string>> GoldenLines(const std::string& kind) {
@@ -84,7 +83,7 @@ std::pair<std::string, std::string> Plain(const std::vector<std::string>& f) {
 
 std::pair<std::string, std::string> Pattern(const std::vector<std::string>& f) {
     const NumberSettings s{Unit(f[1]), Unit(f[2])};
-    return {ToUtf8(CurrToPatternText(u"#,0.####", Currency{Count(f[3])}, s)), f[4]};
+    return {ToUtf8(CurrToPatternText(kDisplayPattern, Currency{Count(f[3])}, s)), f[4]};
 }
 
 class Golden : public testing::TestWithParam<GoldenKind> {};
@@ -108,12 +107,10 @@ TEST_P(Golden, EveryLineGivesItsExpectedValue) {
 INSTANTIATE_TEST_SUITE_P(File, Golden, testing::Values(
     GoldenKind{"products", "mul", 30000, Arith<CurrMul>},
     GoldenKind{"quotients", "div", 30000, Arith<CurrDiv>},
-    GoldenKind{"products_two_halves", "mul", 30000, Arith<detail::MulWith<wide::U128Halves>>},
-    GoldenKind{"quotients_two_halves", "div", 30000, Arith<detail::DivWith<wide::U128Halves>>},
     GoldenKind{"conversions", "text", 25000, Text},
     GoldenKind{"plain_renderings", "plain", 16000, Plain},
     GoldenKind{"pattern_renderings", "pattern", 20000, Pattern}),
     RowName());
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

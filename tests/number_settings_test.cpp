@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "number_settings.h"
-#include "test_support.h"
+#include "morvel_test/calculator_fixture.h"
 
-namespace morvel {
+namespace morvel::test {
 namespace {
 
 struct RegionalRow {
@@ -40,20 +40,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, Regional, testing::Values(
     RegionalRow{"arabic_decimal", u"\u066b", u"\u066c", u'\u066b', u'\u066c'}),
     RowName());
 
-TEST(LoadNumberSettings, ReadsTheInstalledSourceEachTime) {
+TEST(LoadNumberSettings, PutsTheRulesInForceUntilTheNextLoad) {
     ScopedNumberSettings restore(kPointComma);
-    char16_t decimal = u',';
-    SetRegionalSource([&] { return RegionalSeparators{std::u16string(1, decimal), u"."}; });
-    LoadNumberSettings();
+    LoadNumberSettings({u",", u"."});
     EXPECT_EQ(CurrentNumberSettings(), kCommaPoint);
-    decimal = u'.';
-    EXPECT_EQ(CurrentNumberSettings().DecimalSeparator, u',');  // only a reload changes it
-    LoadNumberSettings();
-    EXPECT_EQ(CurrentNumberSettings().DecimalSeparator, u'.');
-    SetRegionalSource(nullptr);  // back to the built-in "." and ","
-    LoadNumberSettings();
+    EXPECT_EQ(CurrFromText(u"1,5").count, 15000);
+    LoadNumberSettings({std::nullopt, u"\u202f"});
+    EXPECT_EQ(CurrentNumberSettings(), (NumberSettings{u'.', u'\u202f'}));
+    LoadNumberSettings({});
     EXPECT_EQ(CurrentNumberSettings(), kPointComma);
 }
 
 }  // namespace
-}  // namespace morvel
+}  // namespace morvel::test

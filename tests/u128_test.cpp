@@ -1,9 +1,11 @@
-// The 128-bit helper in both forms: its worked examples, and each operation against the
-// other form (where there is a native one) and against its own inverse.
+// The 128-bit helper: its worked examples, division against multiplication, and every
+// operation against the compiler's own 128-bit type where there is one. The worked examples
+// and the division run on that reference too, so that a wrong expectation shows as such.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "morvel_test/native_u128.h"
 #include "u128.h"
 
 namespace morvel::wide {
@@ -13,9 +15,10 @@ template <class W>
 class U128Form : public testing::Test {};
 
 #if MORVEL_HAS_NATIVE_U128
-using Forms = testing::Types<U128Halves, U128Native>;
+using test::U128Native;
+using Forms = testing::Types<U128, U128Native>;
 #else
-using Forms = testing::Types<U128Halves>;
+using Forms = testing::Types<U128>;
 #endif
 TYPED_TEST_SUITE(U128Form, Forms);
 
@@ -68,18 +71,18 @@ TYPED_TEST(U128Form, DivisionUndoesMultiplication) {
 }
 
 #if MORVEL_HAS_NATIVE_U128
-TEST(U128Forms, TwoHalvesAgreeWithTheNativeType) {
+TEST(U128, AgreesWithTheNativeType) {
     std::mt19937_64 rng(64);
-    const auto same = [](U128Halves h, U128Native n) { return h.Hi() == n.Hi() && h.Lo() == n.Lo(); };
+    const auto same = [](U128 h, U128Native n) { return h.Hi() == n.Hi() && h.Lo() == n.Lo(); };
     for (int i = 0; i < 200000; ++i) {
         const std::uint64_t a = AnyWidth(rng), b = AnyWidth(rng), c = AnyWidth(rng), d = AnyWidth(rng);
-        const U128Halves h = U128Halves::Mul64(a, b);
+        const U128 h = U128::Mul64(a, b);
         const U128Native n = U128Native::Mul64(a, b);
         ASSERT_TRUE(same(h, n)) << a << " * " << b;
         const int k = static_cast<int>(rng() % 128);
         ASSERT_TRUE(same(h << k, n << k));
         ASSERT_TRUE(same(h >> k, n >> k));
-        const U128Halves h2 = U128Halves::FromHalves(c, d);
+        const U128 h2 = U128::FromHalves(c, d);
         const U128Native n2 = U128Native::FromHalves(c, d);
         ASSERT_TRUE(same(h + h2, n + n2));
         ASSERT_TRUE(same(h - h2, n - n2));
@@ -89,7 +92,7 @@ TEST(U128Forms, TwoHalvesAgreeWithTheNativeType) {
         const std::uint64_t div = (rng() % 2 ? AnyWidth(rng) : rng()) | 1;
         if (h.Hi() < div) {
             std::uint64_t rh = 0, rn = 0;
-            ASSERT_EQ(U128Halves::DivRem64(h, div, rh), U128Native::DivRem64(n, div, rn));
+            ASSERT_EQ(U128::DivRem64(h, div, rh), U128Native::DivRem64(n, div, rn));
             ASSERT_EQ(rh, rn);
         }
     }

@@ -20,6 +20,4 @@ QFont UnshapedFontOfPixels(int pixels) {
     return font;
 }
 
-QFont KeyFontOfPixels(int pixels) { return UnshapedFontOfPixels(pixels); }
-
 }  // namespace morvel::ui

@@ -12,13 +12,10 @@ QStringList FontFamilies();
 QFont FontOfPixels(int pixels);
 
 // The same without shaping, for the keys, the menu bar and the two lines: their texts draw
-// exactly as shaped (the window test compares every one), and shaping the CJK collection
-// for 22 captions costs a third of the start-up. Not for the drop-downs or the error box,
-// whose kana and messages do change without it.
+// exactly as shaped ones (the window test compares every one), and shaping them is start-up
+// time for nothing. Fonts are still merged, so a "Segoe UI" without Japanese glyphs still
+// shows every caption. Not for the drop-downs or the error box, whose kana and messages do
+// change without shaping.
 QFont UnshapedFontOfPixels(int pixels);
-
-// The keys' and the menu bar's font: unshaped, and merging in other families, so that a
-// "Segoe UI" without Japanese glyphs still shows every caption.
-QFont KeyFontOfPixels(int pixels);
 
 }  // namespace morvel::ui

@@ -1,5 +1,6 @@
 #include "form_layout.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morvel::ui {
@@ -7,37 +8,42 @@ namespace {
 
 using C = ControlClass;
 
-constexpr ControlSpec Btn(const char* name, int left, int top, int height, int tab, Key key) {
-    return {name, C::Button, QRect(left, top, 58, height), tab, key, kWindowFontPixels};
+constexpr KeyFace kNormalFace{"通常", "通常", "通常の表示です。押すと最前面に固定します"};
+constexpr KeyFace kOnTopFace{"固定中", "固定中", "最前面に固定しています。押すと通常の表示に戻します"};
+
+constexpr const char* kDigit = "数字を入力します";
+
+constexpr ControlSpec Btn(const char* name, int left, int top, int height, int tab, Key key,
+                          const char* spoken, const char* description) {
+    return {name, C::Button, QRect(left, top, 58, height), tab, key, kWindowFontPixels, spoken, description};
 }
 
 const std::array<ControlSpec, 24> kControls{{
     {"ResultDisplay", C::Label, QRect(6, 41, 248, 47), -1, std::nullopt, 27, "結果",
      "入力中の数値、または計算の結果"},
-    Btn("Button1", 4, 103, 25, 0, Key::StayOnTop),
-    Btn("Button2", 68, 103, 25, 1, Key::AllClear),
-    Btn("Button3", 132, 103, 25, 2, Key::Clear),
-    Btn("Button4", 196, 103, 25, 3, Key::Backspace),
-    Btn("Button5", 196, 227, 55, 4, Key::Equals),
-    Btn("Button6", 132, 257, 25, 5, Key::Point),
-    Btn("Button7", 132, 227, 25, 6, Key::Digit3),
-    Btn("Button8", 132, 196, 25, 7, Key::Digit6),
-    Btn("Button9", 196, 165, 56, 8, Key::Plus),
-    Btn("Button10", 196, 134, 25, 9, Key::Minus),
-    Btn("Button11", 132, 134, 25, 10, Key::Times),
-    Btn("Button12", 68, 134, 25, 11, Key::Divide),
-    Btn("Button13", 4, 134, 25, 12, Key::Help),
-    Btn("Button14", 4, 257, 25, 13, Key::Digit0),
-    Btn("Button15", 68, 257, 25, 14, Key::Thousand),
-    Btn("Button16", 68, 227, 25, 15, Key::Digit2),
-    Btn("Button17", 4, 227, 25, 16, Key::Digit1),
-    Btn("Button18", 68, 196, 25, 17, Key::Digit5),
-    Btn("Button19", 4, 196, 25, 18, Key::Digit4),
-    Btn("Button20", 132, 165, 25, 19, Key::Digit9),
-    Btn("Button21", 68, 165, 25, 20, Key::Digit8),
-    Btn("Button22", 4, 165, 25, 21, Key::Digit7),
-    {"CalcSpace", C::Label, QRect(4, 8, 250, 21), -1, std::nullopt, 16, "計算式",
-     "組み立て中の式"},
+    Btn("Button1", 4, 103, 25, 0, Key::StayOnTop, kNormalFace.accessibleName, kNormalFace.accessibleDescription),
+    Btn("Button2", 68, 103, 25, 1, Key::AllClear, "オールクリア", "計算をすべて消します"),
+    Btn("Button3", 132, 103, 25, 2, Key::Clear, "クリア", "入力中の数値を消します"),
+    Btn("Button4", 196, 103, 25, 3, Key::Backspace, "一文字削除", "入力中の数値の最後の一文字を消します"),
+    Btn("Button5", 196, 227, 55, 4, Key::Equals, "イコール", "計算します"),
+    Btn("Button6", 132, 257, 25, 5, Key::Point, "小数点", "小数点を入力します"),
+    Btn("Button7", 132, 227, 25, 6, Key::Digit3, "", kDigit),
+    Btn("Button8", 132, 196, 25, 7, Key::Digit6, "", kDigit),
+    Btn("Button9", 196, 165, 56, 8, Key::Plus, "足す", "足し算"),
+    Btn("Button10", 196, 134, 25, 9, Key::Minus, "引く", "引き算"),
+    Btn("Button11", 132, 134, 25, 10, Key::Times, "掛ける", "掛け算"),
+    Btn("Button12", 68, 134, 25, 11, Key::Divide, "割る", "割り算"),
+    Btn("Button13", 4, 134, 25, 12, Key::Help, "ヘルプ", "何もしません"),
+    Btn("Button14", 4, 257, 25, 13, Key::Digit0, "", kDigit),
+    Btn("Button15", 68, 257, 25, 14, Key::Thousand, "ゼロ三つ", "000 を入力します"),
+    Btn("Button16", 68, 227, 25, 15, Key::Digit2, "", kDigit),
+    Btn("Button17", 4, 227, 25, 16, Key::Digit1, "", kDigit),
+    Btn("Button18", 68, 196, 25, 17, Key::Digit5, "", kDigit),
+    Btn("Button19", 4, 196, 25, 18, Key::Digit4, "", kDigit),
+    Btn("Button20", 132, 165, 25, 19, Key::Digit9, "", kDigit),
+    Btn("Button21", 68, 165, 25, 20, Key::Digit8, "", kDigit),
+    Btn("Button22", 4, 165, 25, 21, Key::Digit7, "", kDigit),
+    {"CalcSpace", C::Label, QRect(4, 8, 250, 21), -1, std::nullopt, 16, "計算式", "組み立て中の式"},
 }};
 
 const std::array<MenuSpec, 5> kMenus{{
@@ -51,6 +57,12 @@ const std::array<MenuSpec, 5> kMenus{{
 }  // namespace
 
 std::span<const ControlSpec> FormLayout() { return kControls; }
+
+const ControlSpec& ControlOf(Key key) {
+    return *std::find_if(kControls.begin(), kControls.end(), [key](const ControlSpec& c) { return c.key == key; });
+}
+
+const KeyFace& StayOnTopFace(bool onTop) { return onTop ? kOnTopFace : kNormalFace; }
 
 std::span<const MenuSpec> MenuLayout() { return kMenus; }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The stored layout of the main window, at 96 dpi, as data: the window builds itself from
-// this table and nothing else places a control.
+// these tables and nothing else places a control or names it for a screen reader.
 #include <QRect>
-#include <QString>
 #include <optional>
 #include <span>
 
@@ -13,24 +12,35 @@ namespace morvel::ui {
 enum class ControlClass { Label, Button };
 
 struct ControlSpec {
-    const char* name;
+    const char* name;  // the object name, by which tests find the control
     ControlClass cls;
     QRect geometry;
-    int tabOrder;             // -1: takes no focus
-    std::optional<Key> key;   // buttons: what they are; their caption comes with the key
+    int tabOrder;            // -1: takes no focus
+    std::optional<Key> key;  // buttons: what they are; their caption comes with the key
     int fontPixels;
-    const char* accessibleName = "";         // lines only: keys take theirs from the key table
+    // What a screen reader says (UTF-8): empty for a button whose caption speaks well.
+    const char* accessibleName = "";
     const char* accessibleDescription = "";
 };
 
 // In the window's component order: ResultDisplay, Button1..Button22, CalcSpace.
 std::span<const ControlSpec> FormLayout();
+// The button of a key.
+const ControlSpec& ControlOf(Key key);
+
+// The stay-on-top key shows its state: caption, spoken name and description of each.
+struct KeyFace {
+    const char* caption;
+    const char* accessibleName;
+    const char* accessibleDescription;
+};
+const KeyFace& StayOnTopFace(bool onTop);
 
 struct MenuSpec {
     const char* name;
     const char* parent;  // nullptr: on the menu bar
     const char* caption;
-    char mnemonic;       // the letter the menu gives the item, shown as "(X)"
+    char mnemonic;  // the letter the menu gives the item, shown as "(X)"
 };
 
 // The menu bar and its drop-downs, in display order.

@@ -17,14 +17,15 @@
 #include <stdexcept>
 
 #include "app_title.h"
-#include "display_line.h"
+#include "application.h"
 #include "handler_guard.h"
+#include "main_window.h"
+#include "morvel_test/window_fixture.h"
 #include "number_settings.h"
 #include "regional_settings.h"
-#include "tapplication.h"
-#include "tform2.h"
 
 using namespace morvel;
+using test::LiveWindow;
 
 namespace {
 
@@ -68,7 +69,7 @@ public:
 class AppTest : public QObject {
     Q_OBJECT
 public:
-    explicit AppTest(app::TApplication& application) : app_(application) {}
+    explicit AppTest(app::Application& application) : app_(application) {}
 
 private slots:
     void initTestCase();
@@ -97,15 +98,8 @@ private slots:
     void localeServiceInvalidationIsFetched();
 
 private:
-    QPushButton* Button(int n) {
-        return ui::Form2->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
-    }
-    QString Line(const char* name) {
-        return ui::Form2->findChild<ui::DisplayLine*>(QString::fromLatin1(name))->text();
-    }
-    void Click(std::initializer_list<int> buttons) {
-        for (int n : buttons) QTest::mouseClick(Button(n), Qt::LeftButton);
-    }
+    ui::MainWindow* Window() { return w_->window.get(); }
+    QPushButton* Button(Key k) { return w_->Button(k); }
     // Arms a check of the next box; closes it with OK. Set before the click that opens it.
     void ExpectBox(std::function<void(QMessageBox*)> check) {
         expected_ = std::move(check);
@@ -114,7 +108,8 @@ private:
     void OnWatchdog();
     void Announce(const QStringList& locale);
 
-    app::TApplication& app_;
+    app::Application& app_;
+    std::unique_ptr<LiveWindow> w_;
     QTimer watchdog_;
     std::function<void(QMessageBox*)> expected_;
     bool seen_ = false;
@@ -124,10 +119,8 @@ private:
 
 void AppTest::initTestCase() {
     QVERIFY2(g_bus && !g_bus->Address().isEmpty(), "dbus-daemon did not start");
-    app_.CreateForm(ui::Form2);
-    QVERIFY(ui::Form2);
-    ui::Form2->show();
-    QVERIFY(QTest::qWaitForWindowActive(ui::Form2));
+    w_ = std::make_unique<LiveWindow>(LiveWindow::Errors::Shown);  // the application's own box
+    QVERIFY(QApplication::activeWindow() == Window());
     // Any box that a test did not ask for fails the run instead of hanging it.
     connect(&watchdog_, &QTimer::timeout, this, &AppTest::OnWatchdog);
     watchdog_.start(20);
@@ -148,14 +141,18 @@ void AppTest::OnWatchdog() {
 }
 
 void AppTest::init() {
+    test::FailOnQtWarnings();
     SetNumberSettings({u'.', u','});
     unexpected_.clear();
-    Click({2});  // AC
+    w_->Run(u"AC");
 }
 
 void AppTest::cleanup() { QVERIFY2(unexpected_.isEmpty(), qPrintable(unexpected_.join(u'|'))); }
 
-void AppTest::cleanupTestCase() { watchdog_.stop(); }
+void AppTest::cleanupTestCase() {
+    watchdog_.stop();
+    w_.reset();
+}
 
 void AppTest::titleFromExecutableName_data() {
     QTest::addColumn<QString>("path");
@@ -208,7 +205,7 @@ void AppTest::numericLocaleName() {
 
 void AppTest::titleIsOnlyTheBoxCaption() {
     QCOMPARE(app_.Title(), QStringLiteral("morvel_app_tests"));  // the first character stays
-    QCOMPARE(ui::Form2->windowTitle(), QStringLiteral("Morvel"));
+    QCOMPARE(Window()->windowTitle(), QStringLiteral("Morvel"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(QApplication::windowIcon().availableSizes().size(), 6);  // 16 24 32 48 64 256
@@ -241,7 +238,7 @@ void AppTest::iconGroupHoldsElevenImages() {
 }
 
 void AppTest::zeroDivideBox() {
-    Click({21, 12, 14});  // 8 / 0
+    w_->Run(u"8 / 0");
     ExpectBox([this](QMessageBox* box) {
         QCOMPARE(box->text(), QStringLiteral("0 による浮動小数点数除算."));
         QCOMPARE(box->windowTitle(), app_.Title());
@@ -249,34 +246,34 @@ void AppTest::zeroDivideBox() {
         QCOMPARE(box->buttons().size(), 1);
         QVERIFY(box->button(QMessageBox::Ok));
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(box->parentWidget(), ui::Form2);
+        QCOMPARE(box->parentWidget(), Window());
         QCOMPARE(box->textFormat(), Qt::PlainText);
     });
-    QTest::mouseClick(Button(5), Qt::LeftButton);
+    w_->Run(u"=");
     QVERIFY(seen_);
-    QCOMPARE(Line("CalcSpace"), QStringLiteral("8 /"));
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
-    QCOMPARE(ui::Form2->Calc().CalcMode, 4);
-    QTRY_COMPARE(QApplication::focusWidget(), Button(5));  // focus back where it was
-    QTRY_COMPARE(QApplication::activeWindow(), ui::Form2);
+    QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
+    QCOMPARE(w_->State().CalcMode, 4);
+    QTRY_COMPARE(QApplication::focusWidget(), Button(Key::Equals));  // focus back where it was
+    QTRY_COMPARE(QApplication::activeWindow(), Window());
     // No fault stays pending: after AC the next calculation is right at once.
-    Click({2, 17, 12, 21, 5});  // 1 / 8 =
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0.125"));
+    w_->Run(u"AC 1 / 8 =");
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("0.125"));
 }
 
 void AppTest::conversionBoxKeepsTheLine() {
-    for (int n : {20, 16, 16, 7, 7, 22, 16, 14, 7, 8, 21, 18, 19, 22, 22}) Click({n});  // 922337203685477
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("922,337,203,685,477"));
+    w_->Run(u"9 2 2 3 3 7 2 0 3 6 8 5 4 7 7");
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("922,337,203,685,477"));
     ExpectBox([](QMessageBox* box) {
         QCOMPARE(box->text(), QStringLiteral("'9223372036854778' は浮動小数点数ではありません."));
     });
-    Click({21});  // 8 crosses the range
+    w_->Run(u"8");  // crosses the range
     QVERIFY(seen_);
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("922,337,203,685,477"));
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("922,337,203,685,477"));
     ExpectBox([](QMessageBox* box) {
         QCOMPARE(box->text(), QStringLiteral("'92233720368547781' は浮動小数点数ではありません."));
     });
-    Click({17});
+    w_->Run(u"1");
     QVERIFY(seen_);
 }
 
@@ -290,8 +287,8 @@ void AppTest::otherExceptionsGetABoxToo() {
     ExpectBox([](QMessageBox* box) { QVERIFY(!box->text().isEmpty()); });
     ui::Guarded([] { throw 42; });
     QVERIFY(seen_);
-    Click({18, 5});
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("5"));
+    w_->Run(u"5 =");
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("5"));
 }
 
 // An operand thousands of digits long, quoted whole: the box stays on the screen, shows the
@@ -320,62 +317,59 @@ void AppTest::aLongMessageFitsOnTheScreen() {
 }
 
 void AppTest::keysAreBlockedWhileTheBoxIsOpen() {
-    Click({21, 12, 14});
-    ExpectBox([this](QMessageBox*) {
-        QWindow* window = ui::Form2->windowHandle();
-        const QPoint seven = Button(22)->mapTo(ui::Form2, Button(22)->rect().center());
-        QTest::mouseClick(window, Qt::LeftButton, {}, seven);
-        QTest::mouseClick(window, Qt::LeftButton, {}, Button(2)->mapTo(ui::Form2, QPoint(5, 5)));
-        QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
+    w_->Run(u"8 / 0");
+    const auto at = [this](Key k) { return Button(k)->mapTo(Window(), QPoint(5, 5)); };
+    ExpectBox([&](QMessageBox*) {
+        QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::Digit7));
+        QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::AllClear));
+        QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
     });
-    Click({5});
+    w_->Run(u"=");
     QVERIFY(seen_);
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
-    QCOMPARE(Line("CalcSpace"), QStringLiteral("8 /"));
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
+    QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
     // After the box, the next click is handled normally.
-    QTest::mouseClick(ui::Form2->windowHandle(), Qt::LeftButton, {},
-                      Button(2)->mapTo(ui::Form2, QPoint(5, 5)));
-    QCOMPARE(Line("CalcSpace"), QString());
+    QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::AllClear));
+    QCOMPARE(w_->CalcSpace(), QString());
 }
 
 void AppTest::thousandBoxesLeaveEverythingAsItWas() {
-    Click({1});  // stay on top
-    QCOMPARE(ui::Form2->GetFormStyle(), ui::FormStyle::fsStayOnTop);
-    const WId id = ui::Form2->winId();
-    Click({21, 12, 14});  // 8 / 0
+    w_->Run(u"通常 8 / 0");  // on top, and a calculation that fails
+    QVERIFY(Window()->StaysOnTop());
+    const WId id = Window()->winId();
     watchdog_.setInterval(0);
     int shown = 0;
     for (int i = 0; i < 1000; ++i) {
         ExpectBox([&](QMessageBox*) { ++shown; });
         // Alternately by mouse and by Enter on the focused key, as a user would.
-        if (i % 2) QTest::mouseClick(Button(5), Qt::LeftButton);
-        else QTest::keyClick(Button(5), Qt::Key_Return);
+        if (i % 2) QTest::mouseClick(Button(Key::Equals), Qt::LeftButton);
+        else QTest::keyClick(Button(Key::Equals), Qt::Key_Return);
     }
     watchdog_.setInterval(20);
     QCOMPARE(shown, 1000);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
-    QVERIFY(ui::Form2->isEnabled());
-    QVERIFY(ui::Form2->isVisible());
-    QTRY_COMPARE(QApplication::focusWidget(), Button(5));
-    QCOMPARE(ui::Form2->GetFormStyle(), ui::FormStyle::fsStayOnTop);
-    QVERIFY(ui::Form2->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(ui::Form2->winId(), id);
-    QCOMPARE(Line("CalcSpace"), QStringLiteral("8 /"));
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("0"));
-    Click({1});
-    QCOMPARE(ui::Form2->GetFormStyle(), ui::FormStyle::fsNormal);
+    QVERIFY(Window()->isEnabled());
+    QVERIFY(Window()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), Button(Key::Equals));
+    QVERIFY(Window()->StaysOnTop());
+    QVERIFY(Window()->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(Window()->winId(), id);
+    QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
+    w_->Run(u"通常");
+    QVERIFY(!Window()->StaysOnTop());
 }
 
 void AppTest::localeChangeEventReloads() {
     app_.Regional().SetSystemLocale([] { return QLocale(QLocale::German, QLocale::Germany); });
-    Click({17, 16});  // 12
+    w_->Run(u"1 2");
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
     QCOMPARE(CurrentNumberSettings().DecimalSeparator, u',');
     QCOMPARE(CurrentNumberSettings().ThousandSeparator, u'.');
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("12"));  // nothing rendered again
-    Click({7, 19, 6, 18});                                   // 3 4 . 5
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("1.234,5"));
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("12"));  // nothing rendered again
+    w_->Run(u"3 4 . 5");
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("1.234,5"));
     app_.Regional().SetSystemLocale([] { return QLocale::c(); });
     QCoreApplication::sendEvent(qApp, &change);
     QCOMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
@@ -390,12 +384,12 @@ void AppTest::localeServiceSignalReloads() {
     // The session's numeric locale (LANG=C.UTF-8 here) is the system's: its changes are followed.
     app_.Regional().AskSystemLocale();
     QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Followed);
-    Click({17, 16});
+    w_->Run(u"1 2");
     Announce({"LANG=en_US.UTF-8", "LC_NUMERIC=de_DE.UTF-8"});
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u',');
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("12"));
-    Click({6, 18});
-    QCOMPARE(Line("ResultDisplay"), QStringLiteral("12,5"));
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("12"));
+    w_->Run(u". 5");
+    QCOMPARE(w_->ResultDisplay(), QStringLiteral("12,5"));
     Announce({"LANG=en_US.UTF-8"});
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
 }
@@ -458,7 +452,7 @@ void AppTest::localeServiceInvalidationIsFetched() {
 int main(int argc, char** argv) {
     PrivateBus bus;  // before the application object, which connects to the system bus
     g_bus = &bus;
-    app::TApplication application(argc, argv);
+    app::Application application(argc, argv);
     AppTest test(application);
     const int failed = QTest::qExec(&test, argc, argv);
     g_bus = nullptr;

@@ -5,34 +5,17 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <string>
 
+#include "application.h"
+#include "morvel_test/process_memory.h"
 #include "morvel_test/random_keys.h"
-#include "display_line.h"
-#include "tapplication.h"
-#include "tform2.h"
+#include "morvel_test/window_fixture.h"
 
 using namespace morvel;
-
-namespace {
-
-long RssKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-}  // namespace
+using test::RssKiB;
 
 class SoakTest : public QObject {
     Q_OBJECT
-public:
-    explicit SoakTest(app::TApplication& app) : app_(app) {}
-
 private slots:
     void randomClicks() {
         const long clicks = qEnvironmentVariableIntValue("MORVEL_SOAK_CLICKS") > 0
@@ -44,15 +27,7 @@ private slots:
         const long boundKiB = qEnvironmentVariableIsSet("MORVEL_SOAK_MEMORY_BOUND_KIB")
                                   ? qEnvironmentVariableIntValue("MORVEL_SOAK_MEMORY_BOUND_KIB")
                                   : 2048;
-        app_.CreateForm(ui::Form2);
-        ui::Form2->show();
-        QVERIFY(QTest::qWaitForWindowActive(ui::Form2));
-        std::array<QPushButton*, 22> keys{};
-        for (int n = 1; n <= 22; ++n) {
-            keys[n - 1] = ui::Form2->findChild<QPushButton*>(QStringLiteral("Button%1").arg(n));
-        }
-        auto* calcSpace = ui::Form2->findChild<ui::DisplayLine*>(QStringLiteral("CalcSpace"));
-        auto* result = ui::Form2->findChild<ui::DisplayLine*>(QStringLiteral("ResultDisplay"));
+        test::LiveWindow w(test::LiveWindow::Errors::Shown);
 
         int boxes = 0;
         QTimer closer;
@@ -77,11 +52,11 @@ private slots:
              },
              [&](Key key) {
                  const int boxesBefore = boxes;
-                 QTest::mouseClick(keys[static_cast<std::size_t>(key)], Qt::LeftButton);
+                 QTest::mouseClick(w.Button(key), Qt::LeftButton);
                  return boxes != boxesBefore;
              },
              [&] {
-                 return test::CalcView{ui::Form2->Calc(), calcSpace->text().toStdU16String(), result->text().toStdU16String()};
+                 return test::CalcView{w.State(), w.CalcSpace().toStdU16String(), w.ResultDisplay().toStdU16String()};
              }});
         QVERIFY2(!broken, broken ? broken->c_str() : "");
         QCoreApplication::processEvents();
@@ -95,14 +70,11 @@ private slots:
         if (boundKiB > 0) QVERIFY2(rssAtEnd - rssAfterWarmUp <= boundKiB, "resident memory grew after warm-up");
 #endif
     }
-
-private:
-    app::TApplication& app_;
 };
 
 int main(int argc, char** argv) {
-    app::TApplication application(argc, argv);
-    SoakTest test(application);
+    app::Application application(argc, argv);
+    SoakTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -4,7 +4,7 @@ clicks by coordinates, stay-on-top, the error box, shut-down. The lines are read
 the accessibility bus, as a screen reader would. Everything runs in a private X session
 with its own session bus, started and ended here.
 
-    morvel_e2e_test.py /path/to/morvel [artefact-dir]"""
+    morvel_e2e_test.py /path/to/morvel KEY_LAYOUT_JSON [artefact-dir]"""
 import os
 import re
 import shutil
@@ -16,21 +16,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from keypad import Keypad  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
+KEYPAD = Keypad(sys.argv.pop(1))
 ARTEFACTS = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else tempfile.mkdtemp()
 os.makedirs(ARTEFACTS, exist_ok=True)
-
-# Client-area centres of the keys, from the stored layout (the test's own copy).
-KEYS = {
-    "通常": (33, 115), "AC": (97, 115), "C": (161, 115), "←": (225, 115),
-    "?": (33, 146), "/": (97, 146), "*": (161, 146), "-": (225, 146),
-    "7": (33, 177), "8": (97, 177), "9": (161, 177), "+": (225, 193),
-    "4": (33, 208), "5": (97, 208), "6": (161, 208),
-    "1": (33, 239), "2": (97, 239), "3": (161, 239), "=": (225, 254),
-    "0": (33, 269), "000": (97, 269), ".": (161, 269),
-}
 
 SESSION = None
 
@@ -59,7 +51,7 @@ class Morvel:
         self.proc = self.x.start([binary, *args], env=env)
         self.wid = self.x.wait_for(lambda: self.x.windows_of(self.proc.pid), "the main window")[0]
         self.x.wait_for(lambda: "IsViewable" in self.info(), "the window to be mapped")
-        self.menu_height = self.geometry()[3] - 290  # the client area lies below the menu bar
+        self.menu_height = self.geometry()[3] - KEYPAD.client[1]  # the client area lies below the menu bar
 
     def info(self):
         return self.x.run(["xwininfo", "-id", str(self.wid)]).stdout
@@ -74,7 +66,7 @@ class Morvel:
 
     def click(self, *keys):
         for key in keys:
-            x, y = KEYS[key]
+            x, y = KEYPAD.centre(key)
             self.x.run(["xdotool", "mousemove", "--window", str(self.wid), str(x),
                         str(y + self.menu_height), "click", "1"])
             time.sleep(0.05)
@@ -136,8 +128,8 @@ class WindowTest(unittest.TestCase):
         try:
             self.assertIn('"Morvel"', m.prop("_NET_WM_NAME"))
             x, y, w, h = m.geometry()
-            self.assertEqual(w, 258)
-            self.assertTrue(15 <= h - 290 <= 40, f"menu bar of {h - 290} px")
+            self.assertEqual(w, KEYPAD.client[0])
+            self.assertTrue(15 <= h - KEYPAD.client[1] <= 40, f"menu bar of {h - KEYPAD.client[1]} px")
             self.assertNotIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
             self.assertIn("_NET_WM_ICON", m.x.run(["xprop", "-id", str(m.wid)]).stdout)
             # The launcher's StartupWMClass names this window's class.
@@ -145,12 +137,14 @@ class WindowTest(unittest.TestCase):
             wm_class = re.search(r"^StartupWMClass=(.*)$", open(desktop, encoding="utf-8").read(), re.M).group(1)
             self.assertIn(f'"{wm_class}"', m.prop("WM_CLASS"))
             self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", m.prop("_NET_WM_ALLOWED_ACTIONS"))
-            # The keys where the stored layout puts them, below the menu bar.
+            # Every key where the layout table puts it, below the menu bar.
             import pyatspi
-            seven = next(b for b in m.buttons() if b.name == "7")
-            ext = seven.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            self.assertEqual((ext.x - x, ext.y - y, ext.width, ext.height),
-                             (4, 165 + m.menu_height, 58, 25))
+            for key in KEYPAD.keys.values():
+                button = next(b for b in m.buttons() if b.name == key["accessibleName"])
+                ext = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                kx, ky, kw, kh = key["rect"]
+                self.assertEqual((ext.x - x, ext.y - y, ext.width, ext.height),
+                                 (kx, ky + m.menu_height, kw, kh), key["caption"])
             shot = os.path.join(ARTEFACTS, "morvel-window.png")
             m.click("1", "2", "3", "4", ".", "5", "+")
             m.wait_result("1234.5")
@@ -227,9 +221,10 @@ class WindowTest(unittest.TestCase):
             for key in ["Down"] * 5 + ["Return", "Right", "Right", "Down", "Return"]:
                 m.x.run(["xdotool", "key", key])
                 time.sleep(0.3)
-            m.x.wait_for(lambda: m.geometry()[2:] == (258, 290 + m.menu_height), "the stored size after the resize")
+            stored = (KEYPAD.client[0], KEYPAD.client[1] + m.menu_height)
+            m.x.wait_for(lambda: m.geometry()[2:] == stored, "the stored size after the resize")
             time.sleep(0.5)
-            self.assertEqual(m.geometry()[2:], (258, 290 + m.menu_height))
+            self.assertEqual(m.geometry()[2:], stored)
             self.assertEqual(m.geometry()[:2], before[:2])
             # Maximise and restore still work afterwards.
             m.x.run(["wmctrl", "-ir", hex(m.wid), "-b", "add,maximized_vert,maximized_horz"])
@@ -337,10 +332,8 @@ class WindowTest(unittest.TestCase):
         m = Morvel()
         try:
             names = sorted(b.name for b in m.buttons())
-            self.assertEqual(names, sorted([
-                "通常", "オールクリア", "クリア", "一文字削除", "イコール", "小数点", "3", "6", "足す",
-                "引く", "掛ける", "割る", "ヘルプ", "0", "ゼロ三つ", "2", "1", "5", "4", "9", "8",
-                "7"]))
+            self.assertEqual(names, sorted(k["accessibleName"] for k in KEYPAD.keys.values()))
+            self.assertIn("オールクリア", names)  # words where a caption would not speak well
             for b in m.buttons():
                 self.assertTrue(b.description, b.name)
             seven = next(b for b in m.buttons() if b.name == "7")

@@ -2,18 +2,20 @@
 // the test registration passes (192 dpi, or below 96 dpi).
 #include <QScreen>
 
-#include "window_fixture.h"
+#include "morvel_test/window_fixture.h"
 
-using namespace morvel::testing_ui;
+using namespace morvel::test;
 
 class WindowDpiTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { FailOnQtWarnings(); }
+
     void scalesWithTheScreen() {
         const qreal expected = qEnvironmentVariable("MORVEL_EXPECT_DPR").toDouble();
         LiveWindow w;
-        QCOMPARE(w.form->devicePixelRatioF(), expected);
-        QWidget* client = w.form->centralWidget();
+        QCOMPARE(w.window->devicePixelRatioF(), expected);
+        QWidget* client = w.window->centralWidget();
         QCOMPARE(client->size(), QSize(258, 290));  // in device-independent pixels
         const QPixmap frame = client->grab();
         QCOMPARE(frame.size(), QSize(qRound(258 * expected), qRound(290 * expected)));

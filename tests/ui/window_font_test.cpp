@@ -7,10 +7,10 @@
 #include <QTextLayout>
 
 #include "fonts.h"
-#include "window_fixture.h"
+#include "morvel_test/window_fixture.h"
 
 using namespace morvel;
-using namespace morvel::testing_ui;
+using namespace morvel::test;
 
 namespace {
 
@@ -34,6 +34,8 @@ QString MissingGlyphs(const QFont& font, const QString& text) {
 class WindowFontTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { FailOnQtWarnings(); }
+
     void latinSegoeIsInstalled() {
         QVERIFY2(QFontInfo(ui::FontOfPixels(12)).family() == QStringLiteral("Segoe UI"),
                  "run under private_fonts.py, which installs a Latin-only \"Segoe UI\"");
@@ -42,10 +44,10 @@ private slots:
     void everyCaptionDrawsItsGlyphs() {
         LiveWindow w;
         QList<QPair<QFont, QString>> texts;
-        for (QPushButton* b : w.form->findChildren<QPushButton*>()) texts.append({b->font(), b->text()});
-        texts.append({w.Button(1)->font(), QStringLiteral("固定中")});
-        for (QAction* a : w.form->menuBar()->actions()) {
-            texts.append({w.form->menuBar()->font(), a->text().remove(QLatin1Char('&'))});
+        for (QPushButton* b : w.window->findChildren<QPushButton*>()) texts.append({b->font(), b->text()});
+        texts.append({w.Button(Key::StayOnTop)->font(), QStringLiteral("固定中")});
+        for (QAction* a : w.window->menuBar()->actions()) {
+            texts.append({w.window->menuBar()->font(), a->text().remove(QLatin1Char('&'))});
             if (a->menu()) {
                 for (QAction* item : a->menu()->actions()) texts.append({a->menu()->font(), item->text().remove(QLatin1Char('&'))});
             }
@@ -60,10 +62,10 @@ private slots:
     void unshapedTextsDrawAsShaped() {
         LiveWindow w;
         QStringList texts{QStringLiteral("固定中")};
-        for (QPushButton* b : w.form->findChildren<QPushButton*>()) texts << b->text();
-        for (QAction* a : w.form->menuBar()->actions()) texts << a->text();
+        for (QPushButton* b : w.window->findChildren<QPushButton*>()) texts << b->text();
+        for (QAction* a : w.window->menuBar()->actions()) texts << a->text();
         for (const QString& text : texts) {
-            QVERIFY2(DrawnText(w.Button(1)->font(), text) == DrawnText(ui::FontOfPixels(12), text), qPrintable(text));
+            QVERIFY2(DrawnText(w.Button(Key::StayOnTop)->font(), text) == DrawnText(ui::FontOfPixels(12), text), qPrintable(text));
         }
     }
 };

@@ -10,22 +10,36 @@
 #include <QWindow>
 #include <functional>
 
-#include "morvel_test/key_script_rows.h"
 #include "fonts.h"
+#include "form_layout.h"
+#include "morvel_test/key_script_rows.h"
+#include "morvel_test/window_fixture.h"
 #include "number_settings.h"
-#include "window_fixture.h"
 
 using namespace morvel;
-using namespace morvel::testing_ui;
 using namespace morvel::test;
+
+namespace {
+
+QPushButton* ByCaption(const LiveWindow& w, const char16_t* caption) { return w.Button(*KeyFromCaption(caption)); }
+
+// The tab order, by caption.
+const char16_t* const kTabOrder[] = {u"通常", u"AC", u"C", u"←", u"=", u".", u"3", u"6", u"+", u"-", u"*",
+                                     u"/",    u"?",  u"0", u"000", u"2", u"1", u"5", u"4", u"9", u"8", u"7"};
+
+}  // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { SetNumberSettings({u'.', u','}); }
+    void init() {
+        FailOnQtWarnings();
+        SetNumberSettings({u'.', u','});
+    }
 
-    void controlsTable_data();
-    void controlsTable();
+    void controlsFollowTheLayoutTable_data();
+    void controlsFollowTheLayoutTable();
+    void layoutTableIsTheStoredKeypad();
     void windowFrame();
     void cannotBeResizedButMaximises();
     void linesArePlainRightBottomAndUncut();
@@ -51,124 +65,113 @@ private slots:
     void unshapedTextDrawsAsShaped();
 };
 
-void WindowTest::controlsTable_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("cls");
-    QTest::addColumn<QRect>("rect");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("fontPixels");
-    struct Row {
-        const char* name;
-        const char* cls;
-        int l, t, w, h;
-        const char* caption;
-        int tab;
-        int px;
-    };
-    const Row rows[] = {
-        {"CalcSpace", "morvel::ui::DisplayLine", 4, 8, 250, 21, "", -1, 16},
-        {"ResultDisplay", "morvel::ui::DisplayLine", 6, 41, 248, 47, "", -1, 27},
-        {"Button1", "QPushButton", 4, 103, 58, 25, "通常", 0, 12},
-        {"Button2", "QPushButton", 68, 103, 58, 25, "AC", 1, 12},
-        {"Button3", "QPushButton", 132, 103, 58, 25, "C", 2, 12},
-        {"Button4", "QPushButton", 196, 103, 58, 25, "←", 3, 12},
-        {"Button5", "QPushButton", 196, 227, 58, 55, "=", 4, 12},
-        {"Button6", "QPushButton", 132, 257, 58, 25, ".", 5, 12},
-        {"Button7", "QPushButton", 132, 227, 58, 25, "3", 6, 12},
-        {"Button8", "QPushButton", 132, 196, 58, 25, "6", 7, 12},
-        {"Button9", "QPushButton", 196, 165, 58, 56, "+", 8, 12},
-        {"Button10", "QPushButton", 196, 134, 58, 25, "-", 9, 12},
-        {"Button11", "QPushButton", 132, 134, 58, 25, "*", 10, 12},
-        {"Button12", "QPushButton", 68, 134, 58, 25, "/", 11, 12},
-        {"Button13", "QPushButton", 4, 134, 58, 25, "?", 12, 12},
-        {"Button14", "QPushButton", 4, 257, 58, 25, "0", 13, 12},
-        {"Button15", "QPushButton", 68, 257, 58, 25, "000", 14, 12},
-        {"Button16", "QPushButton", 68, 227, 58, 25, "2", 15, 12},
-        {"Button17", "QPushButton", 4, 227, 58, 25, "1", 16, 12},
-        {"Button18", "QPushButton", 68, 196, 58, 25, "5", 17, 12},
-        {"Button19", "QPushButton", 4, 196, 58, 25, "4", 18, 12},
-        {"Button20", "QPushButton", 132, 165, 58, 25, "9", 19, 12},
-        {"Button21", "QPushButton", 68, 165, 58, 25, "8", 20, 12},
-        {"Button22", "QPushButton", 4, 165, 58, 25, "7", 21, 12},
-    };
-    for (const Row& r : rows) {
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.cls)
-                              << QRect(r.l, r.t, r.w, r.h) << QString::fromUtf8(r.caption) << r.tab
-                              << r.px;
+void WindowTest::controlsFollowTheLayoutTable_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < ui::FormLayout().size(); ++i) {
+        QTest::newRow(ui::FormLayout()[i].name) << static_cast<int>(i);
     }
 }
 
-void WindowTest::controlsTable() {
-    QFETCH(QString, name);
-    QFETCH(QString, cls);
-    QFETCH(QRect, rect);
-    QFETCH(QString, caption);
-    QFETCH(int, tab);
-    QFETCH(int, fontPixels);
+// Each control where the table puts it, as the table makes it, in the client area.
+void WindowTest::controlsFollowTheLayoutTable() {
+    QFETCH(int, row);
+    const ui::ControlSpec& spec = ui::FormLayout()[static_cast<std::size_t>(row)];
     LiveWindow w;
-    auto* widget = w.form->findChild<QWidget*>(name);
+    auto* widget = w.window->findChild<QWidget*>(QString::fromLatin1(spec.name));
     QVERIFY(widget);
-    QVERIFY(widget->inherits(cls.toLatin1()));
-    QCOMPARE(widget->geometry(), rect);  // relative to the client area
-    QCOMPARE(widget->parentWidget(), w.form->centralWidget());
-    QCOMPARE(widget->font().pixelSize(), fontPixels);
+    QCOMPARE(widget->geometry(), spec.geometry);  // relative to the client area
+    QCOMPARE(widget->parentWidget(), w.window->centralWidget());
+    QCOMPARE(widget->font().pixelSize(), spec.fontPixels);
     QCOMPARE(widget->font().families().value(0), QStringLiteral("Segoe UI"));
     QVERIFY(widget->font().families().contains(QStringLiteral("Noto Sans CJK JP")));
     QVERIFY(widget->isVisible());
     QVERIFY(widget->isEnabled());
-    if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        QCOMPARE(button->text(), caption);
+    if (spec.cls == ui::ControlClass::Button) {
+        auto* button = qobject_cast<QPushButton*>(widget);
+        QVERIFY(button);
+        QCOMPARE(button, w.Button(*spec.key));
+        QCOMPARE(button->text(), QStringView(InfoOf(*spec.key).caption).toString());
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         QVERIFY(!button->isDefault() || button->hasFocus());
-        // The tab position: count steps from Button1 along the focus chain.
-        QWidget* at = w.Button(1);
+        // The tab position: count steps from the first key along the focus chain.
+        QWidget* at = w.Button(Key::StayOnTop);
         int steps = 0;
         while (at != widget && steps < 30) {
             at = at->nextInFocusChain();
             if (qobject_cast<QPushButton*>(at)) ++steps;
         }
-        QCOMPARE(steps, tab);
+        QCOMPARE(steps, spec.tabOrder);
     } else {
-        auto* label = qobject_cast<ui::DisplayLine*>(widget);
-        QCOMPARE(label->text(), QString());
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        auto* line = qobject_cast<ui::DisplayLine*>(widget);
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString());
+        QCOMPARE(line->focusPolicy(), Qt::NoFocus);
     }
+}
+
+// The table against the keypad at a glance: four columns of 58 at 4, 68, 132, 196, six rows
+// at 103, 134, 165, 196, 227, 257, 25 high; "+" 56 high over two rows, "=" 55; the lines
+// above; the tab order by caption.
+void WindowTest::layoutTableIsTheStoredKeypad() {
+    const char16_t* const grid[6][4] = {
+        {u"通常", u"AC", u"C", u"←"}, {u"?", u"/", u"*", u"-"}, {u"7", u"8", u"9", u"+"},
+        {u"4", u"5", u"6", nullptr},  {u"1", u"2", u"3", u"="}, {u"0", u"000", u".", nullptr}};
+    const int lefts[4] = {4, 68, 132, 196};
+    const int tops[6] = {103, 134, 165, 196, 227, 257};
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!grid[r][c]) continue;
+            const Key key = *KeyFromCaption(grid[r][c]);
+            const int height = key == Key::Plus ? 56 : key == Key::Equals ? 55 : 25;
+            QCOMPARE(ui::ControlOf(key).geometry, QRect(lefts[c], tops[r], 58, height));
+        }
+    }
+    for (int i = 0; i < 22; ++i) QCOMPARE(ui::ControlOf(*KeyFromCaption(kTabOrder[i])).tabOrder, i);
+    std::map<std::string, QRect> lines;
+    for (const ui::ControlSpec& c : ui::FormLayout()) {
+        if (c.cls == ui::ControlClass::Label) lines[c.name] = c.geometry;
+    }
+    QCOMPARE(lines.at("CalcSpace"), QRect(4, 8, 250, 21));
+    QCOMPARE(lines.at("ResultDisplay"), QRect(6, 41, 248, 47));
+    QCOMPARE(ui::FormLayout().size(), std::size_t{24});
+    QCOMPARE(ui::FormLayout().front().name, "ResultDisplay");  // the component order
+    QCOMPARE(ui::FormLayout().back().name, "CalcSpace");
 }
 
 void WindowTest::windowFrame() {
     LiveWindow w;
-    QCOMPARE(w.form->windowTitle(), QStringLiteral("Morvel"));
-    QCOMPARE(w.form->centralWidget()->size(), QSize(258, 290));
-    const int menuHeight = w.form->menuBar()->height();
+    QCOMPARE(w.window->windowTitle(), QStringLiteral("Morvel"));
+    QCOMPARE(w.window->centralWidget()->size(), QSize(258, 290));
+    const int menuHeight = w.window->menuBar()->height();
     QVERIFY(menuHeight > 0);
-    QCOMPARE(w.form->centralWidget()->y(), menuHeight);  // the client area is below the menu
-    QCOMPARE(w.form->size(), QSize(258, 290 + menuHeight));
-    QVERIFY(w.form->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(w.form->windowFlags() & Qt::WindowMaximizeButtonHint);
-    QVERIFY(w.form->windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!(w.form->windowFlags() & Qt::WindowStaysOnTopHint));
-    QCOMPARE(w.form->windowState(), Qt::WindowNoState);
-    const QColor face = w.form->palette().color(QPalette::Window);
-    QCOMPARE(w.form->centralWidget()->grab().toImage().pixelColor(2, 2), face);
+    QCOMPARE(w.window->centralWidget()->y(), menuHeight);  // the client area is below the menu
+    QCOMPARE(w.window->size(), QSize(258, 290 + menuHeight));
+    QVERIFY(w.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w.window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(w.window->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(w.window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(w.window->windowState(), Qt::WindowNoState);
+    const QColor face = w.window->palette().color(QPalette::Window);
+    QCOMPARE(w.window->centralWidget()->grab().toImage().pixelColor(2, 2), face);
 }
 
 void WindowTest::cannotBeResizedButMaximises() {
     LiveWindow w;
-    const QSize stored = w.form->size();
-    w.form->resize(stored + QSize(40, 30));
-    QTRY_COMPARE(w.form->size(), stored);
-    w.form->resize(stored - QSize(40, 30));
-    QTRY_COMPARE(w.form->size(), stored);
+    const QSize stored = w.window->size();
+    w.window->resize(stored + QSize(40, 30));
+    QTRY_COMPARE(w.window->size(), stored);
+    w.window->resize(stored - QSize(40, 30));
+    QTRY_COMPARE(w.window->size(), stored);
 
-    w.form->showMaximized();
-    QTRY_VERIFY(w.form->windowState() & Qt::WindowMaximized);
-    QTRY_VERIFY(w.form->width() > stored.width());
-    QCOMPARE(w.Button(22)->geometry(), QRect(4, 165, 58, 25));
-    QCOMPARE(w.Line("ResultDisplay")->geometry(), QRect(6, 41, 248, 47));
-    QCOMPARE(w.form->centralWidget()->pos(), QPoint(0, w.form->menuBar()->height()));
-    w.form->showNormal();
-    QTRY_COMPARE(w.form->size(), stored);
+    w.window->showMaximized();
+    QTRY_VERIFY(w.window->windowState() & Qt::WindowMaximized);
+    QTRY_VERIFY(w.window->width() > stored.width());
+    for (const ui::ControlSpec& c : ui::FormLayout()) {  // every control at its place, top-left
+        QCOMPARE(w.window->findChild<QWidget*>(QString::fromLatin1(c.name))->geometry(), c.geometry);
+    }
+    QCOMPARE(w.window->centralWidget()->pos(), QPoint(0, w.window->menuBar()->height()));
+    w.window->showNormal();
+    QTRY_COMPARE(w.window->size(), stored);
 }
 
 void WindowTest::linesArePlainRightBottomAndUncut() {
@@ -180,12 +183,12 @@ void WindowTest::linesArePlainRightBottomAndUncut() {
     }
     // Plain text, never rich text: markup draws as the characters it is, on one line.
     ui::DisplayLine* line = w.Line("ResultDisplay");
-    w.form->SetResultDisplay(u"<b>1</b>");
+    w.window->SetResultDisplay(u"<b>1</b>");
     QCOMPARE(w.ResultDisplay(), QStringLiteral("<b>1</b>"));
-    QCOMPARE(w.form->ResultDisplayText(), std::u16string(u"<b>1</b>"));
+    QCOMPARE(w.window->ResultDisplayText(), std::u16string(u"<b>1</b>"));
     const QImage markup = line->grab().toImage();
     QImage expected(markup.size(), markup.format());
-    expected.fill(w.form->palette().color(QPalette::Window));
+    expected.fill(w.window->palette().color(QPalette::Window));
     {
         QPainter p(&expected);
         p.setFont(line->font());
@@ -194,9 +197,9 @@ void WindowTest::linesArePlainRightBottomAndUncut() {
     }
     QCOMPARE(markup, expected);
     // The bottom of the line box lies on the bottom edge, the text's end on the right edge.
-    w.form->SetResultDisplay(u"8");
+    w.window->SetResultDisplay(u"8");
     const QImage eight = line->grab().toImage();
-    const QColor face = w.form->palette().color(QPalette::Window);
+    const QColor face = w.window->palette().color(QPalette::Window);
     int rightmostInk = -1;
     for (int x = 0; x < eight.width(); ++x) {
         for (int y = 0; y < eight.height(); ++y) {
@@ -204,22 +207,22 @@ void WindowTest::linesArePlainRightBottomAndUncut() {
         }
     }
     QVERIFY(rightmostInk >= eight.width() - 4);
-    w.form->SetResultDisplay(u"");
+    w.window->SetResultDisplay(u"");
     QVERIFY(line->text().isEmpty());
 }
 
 void WindowTest::longTextKeepsItsRightEnd() {
     LiveWindow w;
     ui::DisplayLine* line = w.Line("ResultDisplay");
-    w.form->SetResultDisplay(u"987,654,321,987,654,321,987,654,321.1234");
+    w.window->SetResultDisplay(u"987,654,321,987,654,321,987,654,321.1234");
     const QImage longer = line->grab().toImage();
-    w.form->SetResultDisplay(u"1.1234");
+    w.window->SetResultDisplay(u"1.1234");
     const QImage tail = line->grab().toImage();
     // The right-hand end is drawn as it would be alone; the beginning is cut at the left.
     const int width = QFontMetrics(line->font()).horizontalAdvance(QStringLiteral("1.1234"));
     QCOMPARE(longer.copy(line->width() - width, 0, width, line->height()),
              tail.copy(line->width() - width, 0, width, line->height()));
-    const QColor face = w.form->palette().color(QPalette::Window);
+    const QColor face = w.window->palette().color(QPalette::Window);
     bool inkAtLeft = false;
     for (int y = 0; y < longer.height(); ++y) inkAtLeft |= longer.pixelColor(0, y) != face;
     QVERIFY2(inkAtLeft, "a text wider than the line reaches its left edge, without ellipsis");
@@ -228,7 +231,7 @@ void WindowTest::longTextKeepsItsRightEnd() {
 
 void WindowTest::menu() {
     LiveWindow w;
-    QMenuBar* bar = w.form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    QMenuBar* bar = w.window->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     QVERIFY(bar);
     const QList<QAction*> top = bar->actions();
     QCOMPARE(top.size(), 3);
@@ -245,7 +248,7 @@ void WindowTest::menu() {
     QCOMPARE(top[2]->menu()->actions()[0]->text(), QStringLiteral("バージョン(&Z)"));
     QCOMPARE(top[2]->menu()->actions()[0]->objectName(), QStringLiteral("N4"));
     QCOMPARE(top[0]->menu()->font().pixelSize(), 12);
-    for (QAction* a : w.form->findChildren<QAction*>()) {
+    for (QAction* a : w.window->findChildren<QAction*>()) {
         QVERIFY(a->shortcut().isEmpty());
         QVERIFY(!a->isCheckable());
         QVERIFY(a->isEnabled());
@@ -254,60 +257,59 @@ void WindowTest::menu() {
 
 void WindowTest::menuItemsDoNothing() {
     LiveWindow w;
-    w.Click(u"1 2 +");
+    w.Run(u"1 2 +");
     for (const char* name : {"N3", "N4", "N5"}) {
-        w.form->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        w.window->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     }
     // Alt with the letter opens a menu; the one entry is then selected with its letter.
-    QTest::keyClick(w.form.get(), Qt::Key_X, Qt::AltModifier);
-    QMenu* file = w.form->findChild<QMenu*>(QStringLiteral("N1"));
+    QTest::keyClick(w.window.get(), Qt::Key_X, Qt::AltModifier);
+    QMenu* file = w.window->findChild<QMenu*>(QStringLiteral("N1"));
     QTRY_VERIFY(file->isVisible());
     QTest::keyClick(file, Qt::Key_Z);
     QTRY_VERIFY(!file->isVisible());
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.window->isVisible());
     QCOMPARE(w.CalcSpace(), QStringLiteral("12 +"));
-    QCOMPARE(w.form->Calc().InputVal1, u"12");
+    QCOMPARE(w.State().InputVal1, u"12");
 }
 
 void WindowTest::firstFocusIsButton1() {
     LiveWindow w;
-    QTRY_COMPARE(QApplication::focusWidget(), w.Button(1));
+    QTRY_COMPARE(QApplication::focusWidget(), w.Button(Key::StayOnTop));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(w.Button(1)->text(), QStringLiteral("固定中"));
+    QCOMPARE(w.Button(Key::StayOnTop)->text(), QStringLiteral("固定中"));
 }
 
 void WindowTest::tabOrderWrapsBothWays() {
     LiveWindow w;
-    const int order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-    w.Button(1)->setFocus();
+    w.Button(Key::StayOnTop)->setFocus();
     for (int i = 1; i <= 22; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.Button(order[i % 22]));
+        QCOMPARE(QApplication::focusWidget(), ByCaption(w, kTabOrder[i % 22]));
     }
     for (int i = 22; i >= 1; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), w.Button(order[(i - 1) % 22]));
+        QCOMPARE(QApplication::focusWidget(), ByCaption(w, kTabOrder[(i - 1) % 22]));
     }
-    w.Button(1)->setFocus();
+    w.Button(Key::StayOnTop)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), w.Button(22));
+    QCOMPARE(QApplication::focusWidget(), w.Button(Key::Digit7));
 }
 
 void WindowTest::arrowsMoveAsTab() {
     LiveWindow w;
     for (Qt::Key forward : {Qt::Key_Right, Qt::Key_Down}) {
-        w.Button(22)->setFocus();
+        w.Button(Key::Digit7)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), forward);
-        QCOMPARE(QApplication::focusWidget(), w.Button(1));
+        QCOMPARE(QApplication::focusWidget(), w.Button(Key::StayOnTop));
         QTest::keyClick(QApplication::focusWidget(), forward);
-        QCOMPARE(QApplication::focusWidget(), w.Button(2));
+        QCOMPARE(QApplication::focusWidget(), w.Button(Key::AllClear));
     }
     for (Qt::Key back : {Qt::Key_Left, Qt::Key_Up}) {
-        w.Button(1)->setFocus();
+        w.Button(Key::StayOnTop)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), back);
-        QCOMPARE(QApplication::focusWidget(), w.Button(22));
+        QCOMPARE(QApplication::focusWidget(), w.Button(Key::Digit7));
         QTest::keyClick(QApplication::focusWidget(), back);
-        QCOMPARE(QApplication::focusWidget(), w.Button(21));
+        QCOMPARE(QApplication::focusWidget(), w.Button(Key::Digit8));
     }
 }
 
@@ -339,7 +341,7 @@ void WindowTest::spaceClicksAndOtherKeysDoNothing() {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123+4="));
     QCOMPARE(w.ResultDisplay(), QStringLiteral("4"));
     QCOMPARE(w.CalcSpace(), QString());
-    QCOMPARE(w.form->Calc().InputVal1, u"4");
+    QCOMPARE(w.State().InputVal1, u"4");
     QCOMPARE(QApplication::focusWidget(), four);
 }
 
@@ -354,12 +356,12 @@ void WindowTest::clickThenEnterRepeats() {
 
 void WindowTest::focusedButtonIsDrawnAsDefault() {
     LiveWindow w;
-    w.Button(9)->setFocus();
-    QVERIFY(w.Button(9)->isDefault());
-    QVERIFY(!w.Button(1)->isDefault());
-    w.Button(1)->setFocus();
-    QVERIFY(w.Button(1)->isDefault());
-    QVERIFY(!w.Button(9)->isDefault());
+    w.Button(Key::Plus)->setFocus();
+    QVERIFY(w.Button(Key::Plus)->isDefault());
+    QVERIFY(!w.Button(Key::StayOnTop)->isDefault());
+    w.Button(Key::StayOnTop)->setFocus();
+    QVERIFY(w.Button(Key::StayOnTop)->isDefault());
+    QVERIFY(!w.Button(Key::Plus)->isDefault());
 }
 
 namespace {
@@ -383,23 +385,23 @@ public:
 
 void WindowTest::stayOnTopTogglesInPlace() {
     LiveWindow w;
-    w.Click(u"1 2 + 3");
-    QWindow* native = w.form->windowHandle();
-    const WId id = w.form->winId();
-    const QRect geometry = w.form->geometry();
-    w.Button(5)->setFocus();
+    w.Run(u"1 2 + 3");
+    QWindow* native = w.window->windowHandle();
+    const WId id = w.window->winId();
+    const QRect geometry = w.window->geometry();
+    w.Button(Key::Equals)->setFocus();
     EventCounter counter;
-    w.form->installEventFilter(&counter);
+    w.window->installEventFilter(&counter);
 
-    QTest::mouseClick(w.Button(1), Qt::LeftButton);
-    QCOMPARE(w.Button(1)->text(), QStringLiteral("固定中"));
-    QCOMPARE(w.form->GetFormStyle(), ui::FormStyle::fsStayOnTop);
+    QTest::mouseClick(w.Button(Key::StayOnTop), Qt::LeftButton);
+    QCOMPARE(w.Button(Key::StayOnTop)->text(), QStringLiteral("固定中"));
+    QVERIFY(w.window->StaysOnTop());
     QVERIFY(native->flags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(w.form->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(w.window->windowFlags() & Qt::WindowStaysOnTopHint);
 
-    QTest::mouseClick(w.Button(1), Qt::LeftButton);
-    QCOMPARE(w.Button(1)->text(), QStringLiteral("通常"));
-    QCOMPARE(w.form->GetFormStyle(), ui::FormStyle::fsNormal);
+    QTest::mouseClick(w.Button(Key::StayOnTop), Qt::LeftButton);
+    QCOMPARE(w.Button(Key::StayOnTop)->text(), QStringLiteral("通常"));
+    QVERIFY(!w.window->StaysOnTop());
     QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
 
     QTest::qWait(50);
@@ -407,68 +409,60 @@ void WindowTest::stayOnTopTogglesInPlace() {
     QCOMPARE(counter.shows, 0);
     QCOMPARE(counter.moves, 0);
     QCOMPARE(counter.resizes, 0);
-    QCOMPARE(w.form->windowHandle(), native);
-    QCOMPARE(w.form->winId(), id);
-    QCOMPARE(w.form->geometry(), geometry);
-    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.window->windowHandle(), native);
+    QCOMPARE(w.window->winId(), id);
+    QCOMPARE(w.window->geometry(), geometry);
+    QVERIFY(w.window->isVisible());
     QCOMPARE(w.CalcSpace(), QStringLiteral("12 +"));
     QCOMPARE(w.ResultDisplay(), QStringLiteral("3"));
-    QCOMPARE(QApplication::focusWidget(), w.Button(1));  // the click took it, nothing else did
-    w.form->removeEventFilter(&counter);
+    QCOMPARE(QApplication::focusWidget(), w.Button(Key::StayOnTop));  // the click took it, nothing else did
+    w.window->removeEventFilter(&counter);
 }
 
 void WindowTest::questionMarkDoesNothing() {
     LiveWindow w;
-    w.Click(u"8 *");
-    QTest::mouseClick(w.Button(13), Qt::LeftButton);
-    QTest::keyClick(w.Button(13), Qt::Key_Return);
-    QTest::keyClick(w.Button(13), Qt::Key_Space);
+    w.Run(u"8 *");
+    QTest::mouseClick(w.Button(Key::Help), Qt::LeftButton);
+    QTest::keyClick(w.Button(Key::Help), Qt::Key_Return);
+    QTest::keyClick(w.Button(Key::Help), Qt::Key_Space);
     QCOMPARE(w.CalcSpace(), QStringLiteral("8 *"));
     QCOMPARE(w.ResultDisplay(), QStringLiteral("8"));
-    QCOMPARE(w.form->Calc().CalcMode, 3);
+    QCOMPARE(w.State().CalcMode, 3);
     QVERIFY(!w.lastError);
 }
 
 void WindowTest::keyScripts_data() {
-    QTest::addColumn<int>("row");
-    int i = 0;
-    for (const auto* table : {&kEntryRows, &kEntryFaultsRows, &kEvaluationRows, &kEvaluationFaultsRows,
-                              &kChainingRows, &kCommaSeparatorRows, &kConversionOrderRows}) {
-        for (const ScriptRow& r : *table) {
-            QTest::newRow(r.name) << i++;
-            (void)r;
+    QTest::addColumn<const ScriptRow*>("row");
+    for (const ScriptTable& table : kScriptTables) {
+        for (const ScriptRow& r : table.rows) {
+            QTest::addRow("%s_%s", table.name, r.name) << &r;
         }
     }
 }
 
 void WindowTest::keyScripts() {
-    QFETCH(int, row);
-    std::vector<const ScriptRow*> all;
-    for (const auto* table : {&kEntryRows, &kEntryFaultsRows, &kEvaluationRows, &kEvaluationFaultsRows,
-                              &kChainingRows, &kCommaSeparatorRows, &kConversionOrderRows}) {
-        for (const ScriptRow& r : *table) all.push_back(&r);
-    }
-    const ScriptRow& r = *all[static_cast<std::size_t>(row)];
+    QFETCH(const ScriptRow*, row);
+    const ScriptRow& r = *row;
     LiveWindow w;
-    w.Click(r.keys);
+    const std::optional<KeyError> error = w.Run(r.keys);
     QCOMPARE(w.ResultDisplay().toStdU16String(), r.ResultDisplay);
     QCOMPARE(w.CalcSpace().toStdU16String(), r.CalcSpace);
-    QCOMPARE(w.form->Calc().InputVal1, r.InputVal1);
-    QCOMPARE(w.form->Calc().InputVal2, r.InputVal2);
-    QCOMPARE(w.form->Calc().LastResult, r.LastResult);
-    QCOMPARE(w.form->Calc().CalcMode, r.CalcMode);
+    QCOMPARE(w.State().InputVal1, r.InputVal1);
+    QCOMPARE(w.State().InputVal2, r.InputVal2);
+    QCOMPARE(w.State().LastResult, r.LastResult);
+    QCOMPARE(w.State().CalcMode, r.CalcMode);
     if (r.error) {
-        QVERIFY(w.lastError);
-        QCOMPARE(w.lastError->cls, std::string(r.error));
-        QCOMPARE(w.lastError->message, ExpectedMessage(r));
+        QVERIFY(error);
+        QCOMPARE(error->cls, std::string(r.error));
+        QCOMPARE(error->message, ExpectedMessage(r));
     } else {
-        QVERIFY(!w.lastError);
+        QVERIFY(!error);
     }
 }
 
 void WindowTest::accessibilityTree() {
     LiveWindow w;
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.form.get());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.window.get());
     QVERIFY(window);
     QMap<QString, QAccessibleInterface*> keys;
     QMap<QString, QAccessibleInterface*> lines;
@@ -507,7 +501,7 @@ void WindowTest::accessibilityTree() {
     QCOMPARE(lines["結果"]->text(QAccessible::Value), QStringLiteral("7"));
 
     keys["通常"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(QAccessible::queryAccessibleInterface(w.Button(1))->text(QAccessible::Name),
+    QTRY_COMPARE(QAccessible::queryAccessibleInterface(w.Button(Key::StayOnTop))->text(QAccessible::Name),
                  QStringLiteral("固定中"));
 }
 
@@ -519,12 +513,12 @@ void WindowTest::unshapedTextDrawsAsShaped() {
     };
     LiveWindow w;
     QStringList keysAndBar{QStringLiteral("固定中")};
-    for (QPushButton* b : w.form->findChildren<QPushButton*>()) keysAndBar << b->text();
-    for (QAction* a : w.form->menuBar()->actions()) keysAndBar << a->text();
-    for (const QString& text : keysAndBar) QVERIFY2(same(w.Button(1)->font(), text), qPrintable(text));
-    QCOMPARE(w.form->menuBar()->font(), w.Button(1)->font());
-    QVERIFY(w.form->menuBar()->font().styleStrategy() & QFont::PreferNoShaping);
-    QVERIFY(!(w.form->findChild<QMenu*>(QStringLiteral("N2"))->font().styleStrategy() & QFont::PreferNoShaping));
+    for (QPushButton* b : w.window->findChildren<QPushButton*>()) keysAndBar << b->text();
+    for (QAction* a : w.window->menuBar()->actions()) keysAndBar << a->text();
+    for (const QString& text : keysAndBar) QVERIFY2(same(w.Button(Key::StayOnTop)->font(), text), qPrintable(text));
+    QCOMPARE(w.window->menuBar()->font(), w.Button(Key::StayOnTop)->font());
+    QVERIFY(w.window->menuBar()->font().styleStrategy() & QFont::PreferNoShaping);
+    QVERIFY(!(w.window->findChild<QMenu*>(QStringLiteral("N2"))->font().styleStrategy() & QFont::PreferNoShaping));
 
     // Every character the lines can show, under the usual separators.
     const QStringList lines{"-922,337,203,685,477.5808", "1,234.50", "12 + 0.5 = ", "0.0003 * 0.5 = ",

@@ -16,7 +16,7 @@ struct KeyOutcome {
 class InvariantChecker {
 public:
     // Empty when the state after the key is sound; otherwise what is broken.
-    std::optional<std::string> After(const Calculator& c, const std::u16string& calcSpace,
+    std::optional<std::string> After(const CalculatorState& c, const std::u16string& calcSpace,
                                      const std::u16string& resultDisplay, KeyOutcome k,
                                      const std::u16string& lastResultBefore) {
         const KeyAction action = InfoOf(k.key).action;

@@ -13,7 +13,7 @@
 namespace morvel::test {
 
 struct ScriptStep {
-    std::optional<Key> key;                 // a key to press, or
+    std::optional<Key> key;                  // a key to press, or
     std::optional<NumberSettings> settings;  // settings to put in force
 };
 
@@ -25,5 +25,27 @@ std::vector<Key> KeysOf(std::u16string_view script);
 
 inline constexpr NumberSettings kPointComma{u'.', u','};
 inline constexpr NumberSettings kCommaPoint{u',', u'.'};
+
+// The calculator error a key raised: its class and its message.
+struct KeyError {
+    std::string cls;
+    std::u16string message;
+};
+
+// Runs a script on anything that presses keys: settings changes are put in force at once,
+// each key goes to press, which gives the key's error if it raised one. Gives the last
+// key's error.
+template <class Press>
+std::optional<KeyError> RunKeyScript(std::u16string_view script, Press press) {
+    std::optional<KeyError> last;
+    for (const ScriptStep& step : ParseKeyScript(script)) {
+        if (step.settings) {
+            SetNumberSettings(*step.settings);
+        } else {
+            last = press(*step.key);
+        }
+    }
+    return last;
+}
 
 }  // namespace morvel::test

@@ -154,6 +154,22 @@ inline const std::vector<ScriptRow> kConversionOrderRows{
               "EConvertError", u"1.5"}
 };
 
+// Every table once, under the name its rows are reported by.
+struct ScriptTable {
+    const char* name;
+    const std::vector<ScriptRow>& rows;
+};
+
+inline const std::vector<ScriptTable> kScriptTables{
+    {"Entry", kEntryRows},
+    {"EntryFaults", kEntryFaultsRows},
+    {"Evaluation", kEvaluationRows},
+    {"EvaluationFaults", kEvaluationFaultsRows},
+    {"Chaining", kChainingRows},
+    {"CommaSeparator", kCommaSeparatorRows},
+    {"ConversionOrder", kConversionOrderRows},
+};
+
 // The message a row's error carries.
 inline std::u16string ExpectedMessage(const ScriptRow& r) {
     const std::string cls = r.error ? r.error : "";

@@ -2,16 +2,11 @@
 // Presses a key on the calculator and catches the three calculator errors, which leave the
 // state where the fault stopped it. Any other exception goes on: that is a fault of its own.
 #include <optional>
-#include <string>
 
 #include "calculator.h"
+#include "morvel_test/key_script.h"
 
 namespace morvel::test {
-
-struct KeyError {
-    std::string cls;
-    std::u16string message;
-};
 
 inline std::optional<KeyError> PressCatchingFaults(Calculator& c, Key key) {
     try {

@@ -15,7 +15,7 @@ namespace morvel::test {
 
 // The calculator's state and its two lines as the user would see them now.
 struct CalcView {
-    const Calculator& calc;
+    const CalculatorState& calc;
     std::u16string calcSpace;
     std::u16string resultDisplay;
 };

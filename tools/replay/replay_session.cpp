@@ -100,10 +100,10 @@ void ReplaySession::NewCalculator() {
 
 std::string ReplaySession::StateReply(std::string_view errorJson) const {
     return JsonObject()
-        .Text("InputVal1", calc_->InputVal1)
-        .Text("InputVal2", calc_->InputVal2)
-        .Text("LastResult", calc_->LastResult)
-        .Raw("CalcMode", std::to_string(calc_->CalcMode))
+        .Text("InputVal1", calc_->State().InputVal1)
+        .Text("InputVal2", calc_->State().InputVal2)
+        .Text("LastResult", calc_->State().LastResult)
+        .Raw("CalcMode", std::to_string(calc_->State().CalcMode))
         .Text("CalcSpace", display_.calcSpace)
         .Text("ResultDisplay", display_.resultDisplay)
         .Raw("error", errorJson)
@@ -185,8 +185,7 @@ std::string ReplaySession::Dispatch(json cmd) {
         }
         const RegionalSeparators raw{TextOrNull(arg["decimal"], "decimal"),
                                      TextOrNull(arg["group"], "group")};
-        SetRegionalSource([raw] { return raw; });
-        LoadNumberSettings();
+        LoadNumberSettings(raw);
         const NumberSettings& s = CurrentNumberSettings();
         return JsonObject()
             .Raw("DecimalSeparator", OneChar(s.DecimalSeparator))
@@ -208,7 +207,7 @@ std::string ReplaySession::Dispatch(json cmd) {
         return JsonObject()
             .Text("plain", CurrToPlainText(v))
             .Text("general", CurrToGeneralText(v))
-            .Text("pattern", CurrToPatternText(u"#,0.####", v))
+            .Text("pattern", CurrToPatternText(kDisplayPattern, v))
             .Done();
     }
     if (name == "new") {

@@ -1,12 +1,12 @@
-#include "tapplication.h"
+#include "application.h"
 
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <new>
 
@@ -15,12 +15,9 @@
 #include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
+#include "main_window.h"
 #include "regional_settings.h"
 #include "shutdown_signals.h"
-#include "tform2.h"
-
-// The icon lives in this library's resources, so that any copy of the binary has it.
-static void InitIconResource() { Q_INIT_RESOURCE(morvel); }
 
 namespace morvel::app {
 namespace {
@@ -39,11 +36,24 @@ QString MessageOf(std::exception_ptr error) {
     }
 }
 
+// The box belongs to the window active at that moment, which is the main window when a key
+// raised the error; where none is active (a press through a screen reader), the main window.
+QWidget* OwnerWindow() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ui::MainWindow*>(top) && top->isVisible()) return top;
+    }
+    return nullptr;
+}
+
 // A message too wide for the screen, such as one that quotes an operand thousands of digits
 // long, which a label cannot break: shown whole in a read-only view that wraps anywhere and
-// scrolls, so that the box stays on the screen and its OK button in reach.
+// scrolls, in the label's place, so that the box stays on the screen and its OK button in reach.
 void FitToScreen(QMessageBox& box) {
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLabel* label = nullptr;
+    for (QLabel* l : box.findChildren<QLabel*>()) {
+        if (l->text() == box.text()) label = l;
+    }
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     if (!label || !grid || !screen) return;
@@ -74,10 +84,8 @@ void ChoosePlatform() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // Run-time start: the number settings before any window, then title and icon.
-    InitIconResource();
-    ui::ApplyApplicationSettings();
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The number settings before any window, then title and icon.
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
     regional_ = std::make_unique<RegionalSettings>();
     regional_->WatchLocaleService();
@@ -88,40 +96,19 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     shutdown_ = std::make_unique<ShutdownSignals>();
 }
 
-TApplication::~TApplication() {
-    ui::SetExceptionHandler(nullptr);
-    delete mainForm_;  // the application owns the window
-    mainForm_ = nullptr;
-}
+Application::~Application() { ui::SetExceptionHandler(nullptr); }
 
-void TApplication::Initialize() {}
-
-void TApplication::CreateForm(ui::TForm2*& form) {
-    form = nullptr;
-    ui::Guarded([&] {
-        form = new ui::TForm2();
-        if (mainForm_ == nullptr) mainForm_ = form;
-    });
-}
-
-int TApplication::Run() {
-    if (mainForm_ == nullptr) return 0;
-    mainForm_->show();
-    return exec();
-}
-
-void TApplication::HandleException(std::exception_ptr error) {
+void Application::HandleException(std::exception_ptr error) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     if (!error) return;
     ShowException(MessageOf(error));
 }
 
-void TApplication::ShowException(const QString& message) {
-    const QPointer<QWidget> active = activeWindow() ? activeWindow() : mainForm_;
+void Application::ShowException(const QString& message) {
+    const QPointer<QWidget> owner = OwnerWindow();
     const QPointer<QWidget> focus = focusWidget();
     {
-        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok,
-                        active);
+        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok, owner);
         box.setObjectName(QStringLiteral("ErrorBox"));
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
@@ -129,7 +116,7 @@ void TApplication::ShowException(const QString& message) {
         box.exec();
     }
     // Not every platform hands activation back when the box goes: do it here.
-    if (active && active->isVisible()) active->activateWindow();
+    if (owner && owner->isVisible()) owner->activateWindow();
     if (focus && focus->isVisible()) focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 

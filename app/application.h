@@ -1,32 +1,21 @@
 #pragma once
-// The application object: start-up in order, the error box, the number settings refresh and
-// a clean end on the window manager's close and on the session's end signals.
+// The application object: the number settings and their refresh, the title, the icon, the
+// error box, and a clean end on the session's end signals.
 #include <QApplication>
 #include <QString>
 #include <exception>
 #include <memory>
-
-namespace morvel::ui {
-class TForm2;
-}
 
 namespace morvel::app {
 
 class RegionalSettings;
 class ShutdownSignals;
 
-class TApplication : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
-
-    void Initialize();
-    bool MainFormOnTaskBar = false;
-    // Creates the main window, hidden; the first one created is the main window.
-    void CreateForm(ui::TForm2*& form);
-    // Shows the main window and runs the message loop until the program ends.
-    int Run();
+    Application(int& argc, char** argv);
+    ~Application() override;
 
     // The report of an error that no handler caught: the error box, and back to the loop.
     void HandleException(std::exception_ptr error);
@@ -40,7 +29,6 @@ private:
     QString title_;
     std::unique_ptr<RegionalSettings> regional_;
     std::unique_ptr<ShutdownSignals> shutdown_;
-    ui::TForm2* mainForm_ = nullptr;
 };
 
 // Before the application object exists: prefer XWayland where a Wayland session also offers

@@ -1,4 +1,4 @@
-#include "tform2.h"
+#include "main_window.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -20,36 +20,28 @@
 #include "x11_window.h"
 
 namespace morvel::ui {
-
-TForm2* Form2 = nullptr;
-
 namespace {
 
-QString Q(std::u16string_view s) { return QStringView(s).toString(); }
-
-void Describe(QPushButton* button, std::u16string_view spokenName, std::u16string_view description) {
-    button->setAccessibleName(spokenName.empty() ? button->text() : Q(spokenName));
-    button->setAccessibleDescription(Q(description));
+void Describe(QWidget* control, const char* accessibleName, const char* description) {
+    if (*accessibleName != '\0') control->setAccessibleName(QString::fromUtf8(accessibleName));
+    control->setAccessibleDescription(QString::fromUtf8(description));
 }
 
 }  // namespace
 
-void ApplyApplicationSettings() {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // The menu belongs in the window, above the client area, never in a desktop's global
-    // menu; this also spares the synchronous D-Bus look-up for one at start-up.
+    // menu; this also spares the synchronous D-Bus look-up for one. Read when the bar is made.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(DisplayLineAccessibleFactory);
         return true;
     }();
     (void)factoryInstalled;
-}
 
-TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
-    if (Form2 == nullptr) Form2 = this;  // from the moment construction begins
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Morvel"));
-    setFont(KeyFontOfPixels(kWindowFontPixels));
+    setFont(UnshapedFontOfPixels(kWindowFontPixels));
     BuildMenu();
     BuildControls();
     storedSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -61,16 +53,13 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     stateWatch_ = std::make_unique<x11::WindowStateWatch>(
         windowHandle(), [this] { FollowWindowManagerState(); },
         // After Qt has handled the event that prompted it.
-        [this] { QMetaObject::invokeMethod(this, &TForm2::SnapBack, Qt::QueuedConnection); });
-    FormCreate();
+        [this] { QMetaObject::invokeMethod(this, &MainWindow::SnapBack, Qt::QueuedConnection); });
+    Guarded([this] { calc_.FormCreate(); });
 }
 
-TForm2::~TForm2() {
-    stateWatch_.reset();
-    if (Form2 == this) Form2 = nullptr;
-}
+MainWindow::~MainWindow() { stateWatch_.reset(); }
 
-void TForm2::BuildMenu() {
+void MainWindow::BuildMenu() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(bar);
@@ -94,44 +83,37 @@ void TForm2::BuildMenu() {
         } else if (m.parent == nullptr) {
             bar->addAction(text)->setObjectName(QString::fromLatin1(m.name));
         } else {
-            menus.at(QString::fromLatin1(m.parent))->addAction(text)->setObjectName(
-                QString::fromLatin1(m.name));
+            menus.at(QString::fromLatin1(m.parent))->addAction(text)->setObjectName(QString::fromLatin1(m.name));
         }
     }
 }
 
-void TForm2::BuildControls() {
+void MainWindow::BuildControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
     std::vector<std::pair<int, KeyButton*>> tabOrder;
     for (const ControlSpec& control : FormLayout()) {
         if (control.cls == ControlClass::Label) {
-            auto* label = new DisplayLine(client);
-            label->setObjectName(QString::fromLatin1(control.name));
-            label->setGeometry(control.geometry);
-            label->setFont(UnshapedFontOfPixels(control.fontPixels));
-            label->setAccessibleName(QString::fromUtf8(control.accessibleName));
-            label->setAccessibleDescription(QString::fromUtf8(control.accessibleDescription));
-            (qstrcmp(control.name, "CalcSpace") == 0 ? calcSpace_ : resultDisplay_) = label;
+            auto* line = new DisplayLine(client);
+            line->setObjectName(QString::fromLatin1(control.name));
+            line->setGeometry(control.geometry);
+            line->setFont(UnshapedFontOfPixels(control.fontPixels));
+            Describe(line, control.accessibleName, control.accessibleDescription);
+            (qstrcmp(control.name, "CalcSpace") == 0 ? calcSpace_ : resultDisplay_) = line;
             continue;
         }
-        const KeyInfo& key = InfoOf(*control.key);
-        auto* button = new KeyButton(Q(key.caption), client);
+        const Key key = *control.key;
+        auto* button = new KeyButton(QStringView(InfoOf(key).caption).toString(), client);
         button->setObjectName(QString::fromLatin1(control.name));
         button->setGeometry(control.geometry);
         button->setFocusPolicy(Qt::StrongFocus);
         // Enter clicks the focused button and it is drawn as the default one.
         button->setAutoDefault(true);
-        Describe(button, key.spokenName, key.description);
-        buttons_[static_cast<std::size_t>(key.button - 1)] = button;
+        Describe(button, control.accessibleName, control.accessibleDescription);
+        if (key == Key::StayOnTop) stayOnTopKey_ = button;
         tabOrder.emplace_back(control.tabOrder, button);
-        const int n = key.button;
-        if (n == 1) {
-            connect(button, &QPushButton::clicked, this, &TForm2::Button1Click);
-        } else {
-            connect(button, &QPushButton::clicked, this, [this, n] { ButtonClick(n); });
-        }
+        connect(button, &QPushButton::clicked, this, [this, key] { PressKey(key); });
     }
     std::sort(tabOrder.begin(), tabOrder.end());
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
@@ -140,17 +122,25 @@ void TForm2::BuildControls() {
     tabOrder.front().second->setFocus();  // the first control in tab order takes the focus
 }
 
-void TForm2::FormCreate() {
-    Guarded([this] { calc_.FormCreate(); });
+void MainWindow::PressKey(Key key) {
+    Guarded([this, key] {
+        if (InfoOf(key).action == KeyAction::StayOnTop) {
+            ToggleStayOnTop();
+        } else {
+            calc_.Press(key);
+        }
+    });
 }
 
-void TForm2::SetCalcSpace(const std::u16string& text) { SetLine(calcSpace_, QString::fromStdU16String(text)); }
+void MainWindow::SetCalcSpace(const std::u16string& text) { SetLine(calcSpace_, QString::fromStdU16String(text)); }
 
-void TForm2::SetResultDisplay(const std::u16string& text) { SetLine(resultDisplay_, QString::fromStdU16String(text)); }
+void MainWindow::SetResultDisplay(const std::u16string& text) {
+    SetLine(resultDisplay_, QString::fromStdU16String(text));
+}
 
-std::u16string TForm2::ResultDisplayText() const { return resultDisplay_->text().toStdU16String(); }
+std::u16string MainWindow::ResultDisplayText() const { return resultDisplay_->text().toStdU16String(); }
 
-void TForm2::SetLine(DisplayLine* line, const QString& text) {
+void MainWindow::SetLine(DisplayLine* line, const QString& text) {
     const QString old = line->text();
     line->setText(text);
     if (QAccessible::isActive() && old != text) {
@@ -159,45 +149,39 @@ void TForm2::SetLine(DisplayLine* line, const QString& text) {
     }
 }
 
-void TForm2::SetFormStyle(FormStyle style) {
+void MainWindow::SetStaysOnTop(bool onTop) {
     Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, style == FormStyle::fsStayOnTop);
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
     // Through the native window, so that only the stacking state changes; the widget's
     // own flags are kept in step without re-creating it.
     if (QWindow* window = windowHandle()) window->setFlags(flags);
     overrideWindowFlags(flags);
-    formStyle_ = style;
+    staysOnTop_ = onTop;
 }
 
-void TForm2::ShowStayOnTopState() {
-    const KeyFace& face = StayOnTopFace(formStyle_ == FormStyle::fsStayOnTop);
-    buttons_[0]->setText(Q(face.caption));
-    Describe(buttons_[0], face.spokenName, face.description);
+void MainWindow::ShowStayOnTopState() {
+    const KeyFace& face = StayOnTopFace(staysOnTop_);
+    stayOnTopKey_->setText(QString::fromUtf8(face.caption));
+    Describe(stayOnTopKey_, face.accessibleName, face.accessibleDescription);
 }
 
-void TForm2::Button1Click() {
-    Guarded([this] {
-        SetFormStyle(GetFormStyle() == FormStyle::fsNormal ? FormStyle::fsStayOnTop : FormStyle::fsNormal);
-        ShowStayOnTopState();
-    });
+void MainWindow::ToggleStayOnTop() {
+    SetStaysOnTop(!staysOnTop_);
+    ShowStayOnTopState();
 }
 
 // "Always on top" set or cleared from the window manager's own menu: the key shows it, and
 // its next press switches from the real state.
-void TForm2::FollowWindowManagerState() {
+void MainWindow::FollowWindowManagerState() {
     Guarded([this] {
         const std::optional<bool> above = x11::IsKeptAbove(windowHandle());
-        if (!above || *above == (formStyle_ == FormStyle::fsStayOnTop)) return;
-        SetFormStyle(*above ? FormStyle::fsStayOnTop : FormStyle::fsNormal);
+        if (!above || *above == staysOnTop_) return;
+        SetStaysOnTop(*above);
         ShowStayOnTopState();
     });
 }
 
-void TForm2::ButtonClick(int button) {
-    Guarded([this, button] { calc_.Press(static_cast<Key>(button - 1)); });
-}
-
-void TForm2::SnapBack() {
+void MainWindow::SnapBack() {
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
     if (windowState() & free) return;
     if (size() != storedSize_) {
@@ -211,12 +195,12 @@ void TForm2::SnapBack() {
     if (real && *real != stored) x11::RequestSize(windowHandle(), stored);
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     SnapBack();  // the user cannot resize: the last guard, where a window manager offers it anyway
 }
 
-void TForm2::moveEvent(QMoveEvent* event) {
+void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
     if (!(windowState() & free) && size() == storedSize_ && isVisible()) {
