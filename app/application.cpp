@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "application.h"
 
 #include <QGridLayout>
@@ -108,7 +109,8 @@ void Application::ShowException(const QString& message) {
     const QPointer<QWidget> owner = OwnerWindow();
     const QPointer<QWidget> focus = focusWidget();
     {
-        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok, owner);
+        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok,
+                        owner);
         box.setObjectName(QStringLiteral("ErrorBox"));
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);

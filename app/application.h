@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: the number settings and their refresh, the title, the icon, the
 // error box, and a clean end on the session's end signals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Morvel: the entry, in the order of start-up.
 #include <cstdlib>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "regional_settings.h"
 
 #include <QCoreApplication>
@@ -36,8 +37,9 @@ bool RegionalSettings::eventFilter(QObject* watched, QEvent* event) {
 bool RegionalSettings::WatchLocaleService() {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return false;
-    const bool watching = bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
-                                      SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
+    const bool watching =
+        bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
     AskSystemLocale();
     return watching;
 }
@@ -45,7 +47,8 @@ bool RegionalSettings::WatchLocaleService() {
 void RegionalSettings::AskSystemLocale() {
     FetchLocaleProperty([this](const QStringList& assignments) {
         const QString system = NumericLocaleName(assignments);
-        service_ = session_.isEmpty() || SameLocale(session_, system) ? Service::Followed : Service::Ignored;
+        service_ = session_.isEmpty() || SameLocale(session_, system) ? Service::Followed
+                                                                      : Service::Ignored;
     });
 }
 
@@ -82,21 +85,22 @@ void RegionalSettings::OnPropertiesChanged(const QString& interface, const QVari
     if (changed.contains(QStringLiteral("Locale"))) {
         ApplyAssignments(changed.value(QStringLiteral("Locale")).toStringList());
     } else if (invalidated.contains(QStringLiteral("Locale"))) {
-        FetchLocaleProperty([this](const QStringList& assignments) { ApplyAssignments(assignments); });
+        FetchLocaleProperty(
+            [this](const QStringList& assignments) { ApplyAssignments(assignments); });
     }
 }
 
 void RegionalSettings::FetchLocaleProperty(std::function<void(const QStringList&)> then) {
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties,
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("Get"));
     get << kInterface << QStringLiteral("Locale");
-    auto* watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(get), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [then = std::move(then)](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (reply.isValid()) then(reply.value().variant().toStringList());
-        w->deleteLater();
-    });
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(get), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [then = std::move(then)](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<QDBusVariant> reply = *w;
+                if (reply.isValid()) then(reply.value().variant().toStringList());
+                w->deleteLater();
+            });
 }
 
 void RegionalSettings::ApplyAssignments(const QStringList& assignments) {
@@ -106,7 +110,8 @@ void RegionalSettings::ApplyAssignments(const QStringList& assignments) {
 
 void RegionalSettings::Reload(const QLocale& locale) {
     // Nothing is rendered again: the next key uses the new settings.
-    LoadNumberSettings({locale.decimalPoint().toStdU16String(), locale.groupSeparator().toStdU16String()});
+    LoadNumberSettings(
+        {locale.decimalPoint().toStdU16String(), locale.groupSeparator().toStdU16String()});
 }
 
 }  // namespace morvel::app

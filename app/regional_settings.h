@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Feeds the core's number settings from the desktop's regional settings and reloads them
 // when those change. Qt caches the system locale and never announces a change on Linux,
@@ -23,8 +24,8 @@ public:
     enum class Service { Unknown, Followed, Ignored };
 
     // Loads the settings from the system locale once, and again on each trigger.
-    explicit RegionalSettings(SystemLocale systemLocale = [] { return QLocale::system(); },
-                              QObject* parent = nullptr);
+    explicit RegionalSettings(
+        SystemLocale systemLocale = [] { return QLocale::system(); }, QObject* parent = nullptr);
 
     // Listens on the system bus and asks the service for the system's locale; false when
     // there is no bus, which is fine: the program runs all the same.

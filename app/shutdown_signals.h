@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (log-off, shut-down) end the program as closing the window
 // does, with exit code 0. The handler only writes to a pipe; the loop does the rest.

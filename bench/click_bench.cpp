@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One click through the live window, from the mouse event to both lines updated, against a
 // click on a button wired to an empty slot, in the same run (offscreen).
 #include <benchmark/benchmark.h>
@@ -20,7 +21,8 @@ void BM_ClickThroughWindow(benchmark::State& state) {
     const Key script[] = {Key::Digit1, Key::Plus, Key::Digit2, Key::Equals};
     QPushButton* keys[4];
     for (int i = 0; i < 4; ++i) {
-        keys[i] = g_form->findChild<QPushButton*>(QString::fromLatin1(morvel::ui::ControlOf(script[i]).name));
+        keys[i] = g_form->findChild<QPushButton*>(
+            QString::fromLatin1(morvel::ui::ControlOf(script[i]).name));
     }
     std::size_t i = 0;
     for (auto _ : state) {

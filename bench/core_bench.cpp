@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core against its budget: one key, and each arithmetic and text operation, on what a
 // calculator sees.
 #include <benchmark/benchmark.h>
@@ -15,10 +16,16 @@ using namespace morvel;
 
 // What people type: entries, operators, results, corrections.
 std::vector<Key> TypicalKeys() {
-    const std::u16string_view scripts[] = {
-        u"1 2 3 4 . 5 + 6 7 8 =", u"2 / 3 =", u"1 0 0 0 * 1 . 0 8 =", u"9 9 9 ← 8 - 1 2 . 5 =",
-        u"5 + =", u"1 2 . 3 4 * 5 6 + 7 =", u"AC 4 5 0 0 0 / 1 2 =", u"3 . 1 4 1 5 * 2 =",
-        u"C 7 7 - 3 3 + 1 1 =", u"8 000 + 1 . 2 5 ="};
+    const std::u16string_view scripts[] = {u"1 2 3 4 . 5 + 6 7 8 =",
+                                           u"2 / 3 =",
+                                           u"1 0 0 0 * 1 . 0 8 =",
+                                           u"9 9 9 ← 8 - 1 2 . 5 =",
+                                           u"5 + =",
+                                           u"1 2 . 3 4 * 5 6 + 7 =",
+                                           u"AC 4 5 0 0 0 / 1 2 =",
+                                           u"3 . 1 4 1 5 * 2 =",
+                                           u"C 7 7 - 3 3 + 1 1 =",
+                                           u"8 000 + 1 . 2 5 ="};
     std::vector<Key> keys;
     for (std::u16string_view s : scripts) {
         for (Key k : test::KeysOf(s)) keys.push_back(k);
@@ -47,8 +54,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Operands() {
     std::mt19937_64 rng(42);
     std::vector<std::pair<std::int64_t, std::int64_t>> v;
     for (int i = 0; i < 4096; ++i) {
-        const auto a = 100 + static_cast<std::int64_t>(rng() % (std::int64_t{1} << (7 + rng() % 37)));
-        const auto b = 100 + static_cast<std::int64_t>(rng() % (std::int64_t{1} << (7 + rng() % 20)));
+        const auto a =
+            100 + static_cast<std::int64_t>(rng() % (std::int64_t{1} << (7 + rng() % 37)));
+        const auto b =
+            100 + static_cast<std::int64_t>(rng() % (std::int64_t{1} << (7 + rng() % 20)));
         v.emplace_back(rng() % 4 ? a : -a, b);
     }
     return v;
@@ -96,7 +105,10 @@ void BM_CurrFromText(benchmark::State& state) {
 void BM_CurrToPatternText(benchmark::State& state) {
     const Texts t = MakeTexts();
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(CurrToPatternText(kDisplayPattern, Currency{t.counts[i++ & 1023]}));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            CurrToPatternText(kDisplayPattern, Currency{t.counts[i++ & 1023]}));
+    }
 }
 
 BENCHMARK(BM_CurrFromText);

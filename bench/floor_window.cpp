@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for start-up and memory: a bare Qt window of the same size, same Qt, same flags.
 #include <QApplication>
 #include <QWidget>

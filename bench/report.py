@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs every benchmark against its floor in one run and prints the table of ratios.
 
     bench/report.py BUILD_DIR [--rounds N] [--repetitions N] [--quick]

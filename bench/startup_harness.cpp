@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and memory of a program against a floor program, on the X display in DISPLAY
 // (with a window manager running): from exec to the first top-level window mapped and
 // viewable, and to its first frame drawn (the first damage after that), then the resident
@@ -98,7 +99,8 @@ public:
             }
             free(e);
         }
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int>(s.visibleMs)) +
+        std::this_thread::sleep_until(start +
+                                      std::chrono::milliseconds(static_cast<int>(s.visibleMs)) +
                                       std::chrono::seconds(1));
         s.rssKiB = morvel::test::RssKiB(pid);
         kill(pid, SIGTERM);
@@ -117,7 +119,8 @@ private:
     }
 
     bool Viewable(xcb_window_t w) {
-        auto* a = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, w), nullptr);
+        auto* a =
+            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, w), nullptr);
         const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
         free(a);
         return viewable;
@@ -155,12 +158,17 @@ int main(int argc, char** argv) {
     int warmup = 3;
     std::vector<const char*> programs;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmup = std::atoi(argv[++i]);
-        else programs.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) {
+            warmup = std::atoi(argv[++i]);
+        } else {
+            programs.push_back(argv[i]);
+        }
     }
     if (programs.size() < 2 || rounds < 1) {
-        std::fprintf(stderr, "usage: morvel-startup-bench [--rounds N] [--warmup W] PROGRAM FLOOR...\n");
+        std::fprintf(stderr,
+                     "usage: morvel-startup-bench [--rounds N] [--warmup W] PROGRAM FLOOR...\n");
         return 2;
     }
     Display display;
@@ -181,26 +189,29 @@ int main(int argc, char** argv) {
         for (std::size_t f = 0; f < floors; ++f) {
             visible[f].push_back(s[0].visibleMs / s[f + 1].visibleMs);
             painted[f].push_back(s[0].paintedMs / s[f + 1].paintedMs);
-            rss[f].push_back(static_cast<double>(s[0].rssKiB) / static_cast<double>(s[f + 1].rssKiB));
+            rss[f].push_back(static_cast<double>(s[0].rssKiB) /
+                             static_cast<double>(s[f + 1].rssKiB));
         }
     }
     const auto stats = [](const char* name, const std::vector<double>& v) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "\"%s\": {\"median\": %.3f, \"min\": %.3f, \"max\": %.3f}", name,
-                      Median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        std::snprintf(buf, sizeof buf, "\"%s\": {\"median\": %.3f, \"min\": %.3f, \"max\": %.3f}",
+                      name, Median(v), *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
         return std::string(buf);
     };
     std::string out = "{\"programs\": [";
     for (std::size_t k = 0; k < programs.size(); ++k) {
         char buf[512];
-        std::snprintf(buf, sizeof buf, "%s{\"path\": \"%s\", \"visible_ms\": %.2f, \"rss_kib\": %.0f}", k ? ", " : "",
-                      programs[k], Median(visibleMs[k]), Median(rssKiB[k]));
+        std::snprintf(buf, sizeof buf,
+                      "%s{\"path\": \"%s\", \"visible_ms\": %.2f, \"rss_kib\": %.0f}",
+                      k ? ", " : "", programs[k], Median(visibleMs[k]), Median(rssKiB[k]));
         out += buf;
     }
     out += "], \"floors\": [";
     for (std::size_t f = 0; f < floors; ++f) {
-        out += (f ? ", {" : "{") + stats("visible_ratio", visible[f]) + ", " + stats("painted_ratio", painted[f]) +
-               ", " + stats("rss_ratio", rss[f]) + "}";
+        out += (f ? ", {" : "{") + stats("visible_ratio", visible[f]) + ", " +
+               stats("painted_ratio", painted[f]) + ", " + stats("rss_ratio", rss[f]) + "}";
     }
     std::printf("%s]}\n", out.c_str());
     return 0;

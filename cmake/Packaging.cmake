@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cpack -G DEB: a Debian package whose dependencies come from the binary itself.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvel)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The calculator's only way to the two display lines. The window implements it; without a
 // window, PlainDisplay keeps the two texts.

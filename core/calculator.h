@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The calculator: its state, operand entry, the operator keys and evaluation.
 //

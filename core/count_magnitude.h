@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The magnitude of a count and back, exact for the smallest count too (whose negation
 // overflows).

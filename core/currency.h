@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Currency: a decimal fixed-point number with four decimals, held as a signed 64-bit count
 // of ten-thousandths (value = count / 10000).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Products and quotients follow a floating point unit with a 64-bit significand, rounded
 // at fixed steps. Computed exactly in integers, so that the result is the same on every
 // platform, whatever long double is there.

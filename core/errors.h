@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The errors that conversion and arithmetic raise. Each carries its message as UTF-16,
 // exactly as the user will read it; what() gives the same text in UTF-8 for logs and tests.

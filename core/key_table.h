@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one table that binds each key of the keypad to its caption and what it does. The
 // window places a button for each key (ui/form_layout.cpp); the replay tool and the key
@@ -9,8 +10,28 @@
 namespace morvel {
 
 enum class Key {
-    StayOnTop, AllClear, Clear, Backspace, Equals, Point, Digit3, Digit6, Plus, Minus, Times,
-    Divide, Help, Digit0, Thousand, Digit2, Digit1, Digit5, Digit4, Digit9, Digit8, Digit7,
+    StayOnTop,
+    AllClear,
+    Clear,
+    Backspace,
+    Equals,
+    Point,
+    Digit3,
+    Digit6,
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    Help,
+    Digit0,
+    Thousand,
+    Digit2,
+    Digit1,
+    Digit5,
+    Digit4,
+    Digit9,
+    Digit8,
+    Digit7
 };
 
 enum class KeyAction {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "number_settings.h"
 
 namespace morvel {
@@ -18,7 +19,9 @@ NumberSettings NumberSettingsFromRegional(const RegionalSeparators& raw) {
     return s;
 }
 
-void LoadNumberSettings(const RegionalSeparators& raw) { g_settings = NumberSettingsFromRegional(raw); }
+void LoadNumberSettings(const RegionalSeparators& raw) {
+    g_settings = NumberSettingsFromRegional(raw);
+}
 
 const NumberSettings& CurrentNumberSettings() noexcept { return g_settings; }
 

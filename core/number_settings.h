@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process-wide decimal and digit-group separators, read by every conversion and
 // rendering at the moment of the call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between Currency and text. See currency.h for the contract.
 #include <algorithm>
 #include <cstdint>
@@ -66,15 +67,19 @@ Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) 
 
     // No text has 2^62 code units, so these stay far inside 64 bits.
     const auto all = static_cast<std::int64_t>(allDigits);
-    const std::int64_t last = static_cast<std::int64_t>(intDigits) - 1 + exponent + 4;  // the unit digit
+    // The place of the unit digit.
+    const std::int64_t last = static_cast<std::int64_t>(intDigits) - 1 + exponent + 4;
     const std::int64_t wholeDigits = last - static_cast<std::int64_t>(first) + 1;
     if (wholeDigits > 19) return fail();  // at least 10^19 counts
 
-    std::uint64_t whole = 0;  // at most 19 digits: below 2^64
-    std::int64_t rest = static_cast<std::int64_t>(first);  // first digit below the unit
+    // At most 19 digits: below 2^64. rest: the first digit below the unit.
+    std::uint64_t whole = 0;
+    std::int64_t rest = static_cast<std::int64_t>(first);
     if (wholeDigits > 0) {
         const std::int64_t end = std::min(last, all - 1);
-        for (std::int64_t j = rest; j <= end; ++j) whole = whole * 10 + digit(static_cast<std::size_t>(j));
+        for (std::int64_t j = rest; j <= end; ++j) {
+            whole = whole * 10 + digit(static_cast<std::size_t>(j));
+        }
         for (std::int64_t z = last; z > all - 1; --z) whole *= 10;
         rest = end + 1;
     }
@@ -83,7 +88,9 @@ Currency CurrFromText(std::u16string_view text, const NumberSettings& settings) 
     if (rest < all && last >= rest - 1) {
         const unsigned d = digit(static_cast<std::size_t>(rest));
         bool tail = false;
-        for (std::int64_t j = rest + 1; j < all && !tail; ++j) tail = digit(static_cast<std::size_t>(j)) != 0;
+        for (std::int64_t j = rest + 1; j < all && !tail; ++j) {
+            tail = digit(static_cast<std::size_t>(j)) != 0;
+        }
         belowHalf = d > 5 || (d == 5 && tail) ? 2 : d == 5 ? 1 : (d > 0 || tail) ? 0 : -1;
     } else if (rest < all) {
         belowHalf = 0;  // only digits under a tenth of a count, and not all zero
@@ -121,8 +128,9 @@ constexpr Triples kTriples;
 std::u16string Render(Currency v, char16_t group, char16_t point) {
     std::uint64_t whole = Magnitude64(v.count) / kCurrencyScale;
     const auto frac = static_cast<unsigned>(Magnitude64(v.count) % kCurrencyScale);
-    const char16_t fracDigits[4] = {static_cast<char16_t>(u'0' + frac / 1000), kTriples.digits[frac % 1000][0],
-                                    kTriples.digits[frac % 1000][1], kTriples.digits[frac % 1000][2]};
+    const char16_t fracDigits[4] = {
+        static_cast<char16_t>(u'0' + frac / 1000), kTriples.digits[frac % 1000][0],
+        kTriples.digits[frac % 1000][1], kTriples.digits[frac % 1000][2]};
     int decimals = 4;
     while (decimals > 0 && fracDigits[decimals - 1] == u'0') --decimals;
 

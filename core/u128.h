@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Unsigned 128-bit integers, only as far as the exact products and quotients need them: two
 // 64-bit halves in standard C++, the same code on every compiler and architecture. (Where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "utf.h"
 
 namespace morvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 <-> UTF-16 for the edges of the core (tools, tests, error what()).
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four operations and the renderings on any counts, including every error: sums and
 // differences against the sign rule, products and quotients against the x87 unit, whose
 // rounding they reproduce (where there is one), the renderings against plain digit strings.
@@ -36,19 +37,25 @@ Outcome Run(F f) {
 // a + b or a - b exactly, by the sign rule of two's complement rather than a range test.
 Outcome Exact(std::int64_t a, std::int64_t b, bool subtract) {
     const std::uint64_t ua = static_cast<std::uint64_t>(a);
-    const std::uint64_t ub = subtract ? 0 - static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b);
+    const std::uint64_t ub =
+        subtract ? 0 - static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b);
     const std::uint64_t r = ua + ub;
     const bool aNeg = a < 0;
     const bool bNeg = subtract ? (b > 0 || b == INT64_MIN) : b < 0;
     const bool rNeg = (r >> 63) != 0;
     // INT64_MIN negated is not a count: a - INT64_MIN overflows unless a is negative.
-    if (subtract && b == INT64_MIN) return aNeg ? Outcome{static_cast<std::int64_t>(r), Fault::None} : Outcome{0, Fault::InvalidOp};
+    if (subtract && b == INT64_MIN) {
+        return aNeg ? Outcome{static_cast<std::int64_t>(r), Fault::None}
+                    : Outcome{0, Fault::InvalidOp};
+    }
     if (aNeg == bNeg && rNeg != aNeg) return {0, Fault::InvalidOp};
     return {static_cast<std::int64_t>(r), Fault::None};
 }
 
 #if MORVEL_HAS_X87
-Outcome X87(std::optional<std::int64_t> c) { return c ? Outcome{*c, Fault::None} : Outcome{0, Fault::InvalidOp}; }
+Outcome X87(std::optional<std::int64_t> c) {
+    return c ? Outcome{*c, Fault::None} : Outcome{0, Fault::InvalidOp};
+}
 #endif
 
 }  // namespace
@@ -71,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
     if (CurrToPlainText(x, settings) != test::ReferenceText(a, settings, false)) std::abort();
     if (CurrToGeneralText(x, settings) != test::ReferenceText(a, settings, false)) std::abort();
-    if (CurrToPatternText(kDisplayPattern, x, settings) != test::ReferenceText(a, settings, true)) std::abort();
+    if (CurrToPatternText(kDisplayPattern, x, settings) != test::ReferenceText(a, settings, true)) {
+        std::abort();
+    }
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CurrFromText on any UTF-16 text under any settings: accepted exactly when the grammar
 // says, with the exact count, checked against a slow reference built on digit strings; and
 // every plain text converts back to its value.
@@ -68,7 +69,8 @@ std::optional<std::int64_t> Reference(const std::u16string& text, char16_t sep) 
         if (expNegative) return 0;
         return std::nullopt;
     }
-    const std::int64_t shift = (expNegative ? -std::atoll(e.c_str()) : std::atoll(e.c_str())) - fracCount + 4;
+    const std::int64_t shift =
+        (expNegative ? -std::atoll(e.c_str()) : std::atoll(e.c_str())) - fracCount + 4;
     const auto length = static_cast<std::int64_t>(m.size());
     const std::string limit = negative ? "9223372036854775808" : "9223372036854775807";
     std::string whole;
@@ -96,7 +98,8 @@ std::optional<std::int64_t> Reference(const std::u16string& text, char16_t sep) 
     }
     std::uint64_t magnitude = 0;
     std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
-    return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return negative ? static_cast<std::int64_t>(0 - magnitude)
+                    : static_cast<std::int64_t>(magnitude);
 }
 
 bool Ambiguous(char16_t sep) {
@@ -117,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EConvertError& e) {
         if (e.Message() != u"'" + text + u"' は浮動小数点数ではありません") std::abort();
     }
-    if (!Ambiguous(settings.DecimalSeparator) && got != Reference(text, settings.DecimalSeparator)) {
+    if (!Ambiguous(settings.DecimalSeparator) &&
+        got != Reference(text, settings.DecimalSeparator)) {
         std::abort();
     }
     if (!Ambiguous(settings.DecimalSeparator)) {

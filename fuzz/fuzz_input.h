@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turning fuzzer bytes into the inputs of the core.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key sequences on the core, settings changes mixed in: the invariants after every key and
 // no exception but the three calculator errors (anything else ends the run).
 #include <cstdio>
@@ -20,12 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              while (!in.empty()) {
                  const std::uint8_t b = in.Byte();
                  if (b < 0xF0) return static_cast<Key>(b % 22);
-                 SetNumberSettings(fuzz::SettingsFrom(in));  // a change of the regional settings between two keys
+                 SetNumberSettings(
+                     fuzz::SettingsFrom(in));  // a change of the regional settings between two keys
              }
              return std::nullopt;
          },
          [&](Key k) { return test::PressCatchingFaults(calc, k).has_value(); },
-         [&] { return test::CalcView{calc.State(), display.calcSpace, display.resultDisplay}; }});
+         [&] {
+             return test::CalcView{calc.State(), display.calcSpace, display.resultDisplay};
+         }});
     if (broken) {
         std::fprintf(stderr, "invariant broken: %s\n", broken->c_str());
         std::abort();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as morvel-replay's input: one reply per line, each one JSON object on one line,
 // and never a crash.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files and folders of inputs, so that its corpus is an ordinary
 // test under any compiler. Exit code 0 when every input passed.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Starts morvel on a private Xvfb with openbox, types 12 + 3 = with the mouse, saves a
 screenshot, prints its path and closes the program through the window manager.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random key sequences: the invariants hold after every key, failed keys included, and
 // nothing but the three calculator errors ever leaves a key.
 #include <gtest/gtest.h>
@@ -28,7 +29,9 @@ TEST(CalculatorProperty, InvariantsHoldAfterEveryKey) {
                  faults += failed;
                  return failed;
              },
-             [&] { return test::CalcView{s.State(), s.display.calcSpace, s.display.resultDisplay}; }});
+             [&] {
+                 return test::CalcView{s.State(), s.display.calcSpace, s.display.resultDisplay};
+             }});
         ASSERT_FALSE(broken) << *broken << " in sequence " << sequence;
     }
     EXPECT_GT(faults, 1000) << "the sequences should reach the faults too";

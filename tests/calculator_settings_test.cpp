@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Separators from the desktop that make no sense: the calculator neither crashes nor hangs,
 // and still computes with the settings the rules give.
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_P(OddSeparators, KeysKeepTheInvariantsAndStillCompute) {
 
 const std::u16string kLong(1'000'000, u'x');
 
-INSTANTIATE_TEST_SUITE_P(Rows, OddSeparators, testing::Values(
+const OddSettings kOddSettings[] = {
     OddSettings{"digit_as_decimal", u"5", u","},
     OddSettings{"digit_as_group", u".", u"0"},
     OddSettings{"minus_as_decimal", u"-", u","},
@@ -60,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, OddSeparators, testing::Values(
     OddSettings{"code_unit_zero_decimal", std::u16string(1, u'\0'), u","},
     OddSettings{"two_units_each", u"ab", u"cd"},
     OddSettings{"long_strings", kLong, kLong},
-    OddSettings{"none_at_all", std::nullopt, std::nullopt}),
-    RowName());
+    OddSettings{"none_at_all", std::nullopt, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OddSeparators, testing::ValuesIn(kOddSettings), RowName());
 
 }  // namespace
 }  // namespace morvel::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts from a fresh calculator and the state they leave.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four operations: the table of worked results, the errors, and a cross-check of
 // products and quotients against the x87 unit itself where there is one.
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "currency.h"
-#include "morvel_test/x87_reference.h"
 #include "morvel_test/calculator_fixture.h"
+#include "morvel_test/x87_reference.h"
 
 namespace morvel::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_P(Arithmetic, GivesTheWorkedResult) {
 constexpr Fault kZ = Fault::ZeroDivide;
 constexpr Fault kI = Fault::InvalidOp;
 
-INSTANTIATE_TEST_SUITE_P(Table, Arithmetic, testing::Values(
+const ArithRow kArithmeticTable[] = {
     ArithRow{"0.1", Op::Add, "0.2", "0.3"},
     ArithRow{"5", Op::Sub, "7.25", "-2.25"},
     ArithRow{"2.5", Op::Mul, "2.5", "6.25"},
@@ -107,16 +108,22 @@ INSTANTIATE_TEST_SUITE_P(Table, Arithmetic, testing::Values(
     ArithRow{"-922337203685477.5808", Op::Mul, "-1", nullptr, kI},
     ArithRow{"-922337203685477.5808", Op::Div, "-1", nullptr, kI},
     ArithRow{"100000000", Op::Mul, "100000000", nullptr, kI},
-    ArithRow{"922337203685477.5807", Op::Div, "0.0001", nullptr, kI}));
+    ArithRow{"922337203685477.5807", Op::Div, "0.0001", nullptr, kI},
+};
 
-INSTANTIATE_TEST_SUITE_P(Limits, Arithmetic, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, Arithmetic, testing::ValuesIn(kArithmeticTable));
+
+const ArithRow kArithmeticLimits[] = {
     ArithRow{"-922337203685477.5808", Op::Mul, "1", "-922337203685477.5808"},
     ArithRow{"-922337203685477.5808", Op::Div, "1", "-922337203685477.5808"},
     ArithRow{"-922337203685477.5807", Op::Sub, "0.0001", "-922337203685477.5808"},
     ArithRow{"922337203685477.5807", Op::Sub, "-0.0001", nullptr, kI},
     ArithRow{"-5", Op::Div, "0", nullptr, kZ},
     ArithRow{"0.0001", Op::Div, "922337203685477.5807", "0"},
-    ArithRow{"0.0001", Op::Mul, "0.0001", "0"}));
+    ArithRow{"0.0001", Op::Mul, "0.0001", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, Arithmetic, testing::ValuesIn(kArithmeticLimits));
 
 TEST(Arithmetic, NoFaultStaysPending) {
     EXPECT_THROW(CurrDiv(Currency{50000}, Currency{0}), EZeroDivide);
@@ -178,7 +185,8 @@ public:
                 break;
             }
             case 4:  // quotients of small odd counts by even ones: halves either side
-                a = Odd(1 + Below(20)), b = 2 * static_cast<std::int64_t>(1 + Below(1ULL << Below(40)));
+                a = Odd(1 + Below(20)),
+                b = 2 * static_cast<std::int64_t>(1 + Below(1ULL << Below(40)));
                 break;
             case 5:  // range edges
                 a = Below(2) ? kMax - static_cast<std::int64_t>(Below(3))
@@ -190,7 +198,8 @@ public:
                 a = static_cast<std::int64_t>(Below(1ULL << Below(62)));
                 break;
             default:  // large by small
-                a = static_cast<std::int64_t>(rng_() >> 1), b = 1 + static_cast<std::int64_t>(Below(100000));
+                a = static_cast<std::int64_t>(rng_() >> 1),
+                b = 1 + static_cast<std::int64_t>(Below(100000));
                 break;
         }
         if (Below(2)) a = a == kMin ? a : -a;
@@ -222,15 +231,28 @@ TEST(X87CrossCheck, MillionPairsEachForProductsAndQuotients) {
 }
 
 TEST(X87CrossCheck, EveryTableRow) {
-    const std::pair<const char*, const char*> products[] = {
-        {"2.5", "2.5"}, {"0.0001", "0.5"}, {"0.0003", "0.5"}, {"-0.0003", "0.5"},
-        {"0.015", "0.01"}, {"0.025", "0.01"}, {"48.9793", "3902934297126.843"},
-        {"922337203685477.5807", "1"}, {"-922337203685477.5808", "-1"},
-        {"100000000", "100000000"}};
-    const std::pair<const char*, const char*> quotients[] = {
-        {"1", "3"}, {"2", "3"}, {"-2", "3"}, {"1", "8"}, {"1", "0.0003"}, {"0.0001", "2"},
-        {"0.0003", "2"}, {"0.0031", "2"}, {"0.0049", "2"}, {"0", "5"},
-        {"-922337203685477.5808", "-1"}, {"922337203685477.5807", "0.0001"}};
+    const std::pair<const char*, const char*> products[] = {{"2.5", "2.5"},
+                                                            {"0.0001", "0.5"},
+                                                            {"0.0003", "0.5"},
+                                                            {"-0.0003", "0.5"},
+                                                            {"0.015", "0.01"},
+                                                            {"0.025", "0.01"},
+                                                            {"48.9793", "3902934297126.843"},
+                                                            {"922337203685477.5807", "1"},
+                                                            {"-922337203685477.5808", "-1"},
+                                                            {"100000000", "100000000"}};
+    const std::pair<const char*, const char*> quotients[] = {{"1", "3"},
+                                                             {"2", "3"},
+                                                             {"-2", "3"},
+                                                             {"1", "8"},
+                                                             {"1", "0.0003"},
+                                                             {"0.0001", "2"},
+                                                             {"0.0003", "2"},
+                                                             {"0.0031", "2"},
+                                                             {"0.0049", "2"},
+                                                             {"0", "5"},
+                                                             {"-922337203685477.5808", "-1"},
+                                                             {"922337203685477.5807", "0.0001"}};
     for (const auto& [x, y] : products) {
         const auto a = CurrFromText(U(x), kPointComma).count;
         const auto b = CurrFromText(U(y), kPointComma).count;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to count and count to text.
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include <stdexcept>
 
 #include "currency.h"
-#include "morvel_test/reference_text.h"
 #include "morvel_test/calculator_fixture.h"
+#include "morvel_test/reference_text.h"
 
 namespace morvel::test {
 namespace {
@@ -42,7 +43,7 @@ TEST_P(FromText, GivesCountOrConversionError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Valid, FromText, testing::Values(
+const FromTextRow kValidTexts[] = {
     FromTextRow{"zero", u"0", 0},
     FromTextRow{"leading_zero", u"05", 50000},
     FromTextRow{"zeros_both_sides", u"00012.3400", 123400},
@@ -62,10 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Valid, FromText, testing::Values(
     FromTextRow{"exponent_far_below", u"5e-99999999999", 0},
     FromTextRow{"exponent_brings_digits_up", u"0.000000000001e12", 10000},
     FromTextRow{"comma_decimal", u"1,5", 15000, kCommaPoint},
-    FromTextRow{"comma_decimal_grouped_settings", u"-0,25", -2500, kCommaPoint}),
-    RowName());
+    FromTextRow{"comma_decimal_grouped_settings", u"-0,25", -2500, kCommaPoint},
+};
 
-INSTANTIATE_TEST_SUITE_P(Invalid, FromText, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Valid, FromText, testing::ValuesIn(kValidTexts), RowName());
+
+const FromTextRow kInvalidTexts[] = {
     FromTextRow{"empty", u"", std::nullopt},
     FromTextRow{"lone_point", u".", std::nullopt},
     FromTextRow{"lone_minus", u"-", std::nullopt},
@@ -83,10 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Invalid, FromText, testing::Values(
     FromTextRow{"exponent_alone", u"e5", std::nullopt},
     FromTextRow{"point_then_exponent_only", u".e5", std::nullopt},
     FromTextRow{"point_under_comma_settings", u"1.5", std::nullopt, kCommaPoint},
-    FromTextRow{"lone_surrogate_quoted", std::u16string(u"1") + char16_t(0xD800), std::nullopt}),
-    RowName());
+    FromTextRow{"lone_surrogate_quoted", std::u16string(u"1") + char16_t(0xD800), std::nullopt},
+};
 
-INSTANTIATE_TEST_SUITE_P(Limits, FromText, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Invalid, FromText, testing::ValuesIn(kInvalidTexts), RowName());
+
+const FromTextRow kTextLimits[] = {
     FromTextRow{"largest_whole", u"922337203685477", 9223372036854770000},
     FromTextRow{"largest", u"922337203685477.5807", kMax},
     FromTextRow{"smallest", u"-922337203685477.5808", kMin},
@@ -97,12 +102,14 @@ INSTANTIATE_TEST_SUITE_P(Limits, FromText, testing::Values(
     FromTextRow{"beyond_smallest", u"-922337203685477.5809", std::nullopt},
     FromTextRow{"a_hair_beyond_largest", u"922337203685477.58070001", std::nullopt},
     FromTextRow{"huge_exponent", u"1e999999999999999999999", std::nullopt},
-    FromTextRow{"twenty_digits", u"10000000000000000000", std::nullopt}),
-    RowName());
+    FromTextRow{"twenty_digits", u"10000000000000000000", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, FromText, testing::ValuesIn(kTextLimits), RowName());
 
 // More than four decimals: the nearest count, an exact half to the even count, decided by
 // every digit however many there are.
-INSTANTIATE_TEST_SUITE_P(Ties, FromText, testing::Values(
+const FromTextRow kTextTies[] = {
     FromTextRow{"below_half", u"0.00004", 0},
     FromTextRow{"half_to_even_down", u"0.00005", 0},
     FromTextRow{"half_to_even_up", u"0.00015", 2},
@@ -112,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Ties, FromText, testing::Values(
     FromTextRow{"negative_half", u"-0.00025", -2},
     FromTextRow{"negative_above_half", u"-0.000251", -3},
     FromTextRow{"half_by_exponent", u"25e-5", 2},
-    FromTextRow{"tiny_below_tenth", u"0.000001", 0}),
-    RowName());
+    FromTextRow{"tiny_below_tenth", u"0.000001", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ties, FromText, testing::ValuesIn(kTextTies), RowName());
 
 TEST(FromTextLong, MillionLeadingZerosBeforeFive) {
     const std::u16string text = std::u16string(1'000'000, u'0') + u"5";
@@ -126,7 +135,8 @@ TEST(FromTextLong, MillionDigitsBeyondRangeQuoteTheWholeText) {
         CurrFromText(text, kPointComma);
         FAIL() << "accepted";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message().size(), text.size() + 2 + std::u16string(u" は浮動小数点数ではありません").size());
+        EXPECT_EQ(e.Message().size(),
+                  text.size() + 2 + std::u16string(u" は浮動小数点数ではありません").size());
     }
 }
 
@@ -162,7 +172,7 @@ TEST_P(Render, PlainGeneralAndPattern) {
     EXPECT_EQ(CurrToPatternText(u"#,0.####", v, r.settings), r.pattern);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Render, testing::Values(
+const RenderRow kRenderValues[] = {
     RenderRow{0, u"0", u"0"},
     RenderRow{1, u"0.0001", u"0.0001"},
     RenderRow{5000, u"0.5", u"0.5"},
@@ -175,12 +185,18 @@ INSTANTIATE_TEST_SUITE_P(Values, Render, testing::Values(
     RenderRow{12345670000, u"1234567", u"1,234,567"},
     RenderRow{1234567890123456, u"123456789012.3456", u"123,456,789,012.3456"},
     RenderRow{kMax, u"922337203685477.5807", u"922,337,203,685,477.5807"},
-    RenderRow{kMin, u"-922337203685477.5808", u"-922,337,203,685,477.5808"}));
+    RenderRow{kMin, u"-922337203685477.5808", u"-922,337,203,685,477.5808"},
+};
 
-INSTANTIATE_TEST_SUITE_P(Separators, Render, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Values, Render, testing::ValuesIn(kRenderValues));
+
+const RenderRow kRenderSeparators[] = {
     RenderRow{12345670000, u"1234567", u"1234567", NumberSettings{u'.', u'\0'}},
     RenderRow{12345675000, u"1234567,5", u"1.234.567,5", kCommaPoint},
-    RenderRow{-10000000, u"-1000", u"-1 000", NumberSettings{u'.', u' '}}));
+    RenderRow{-10000000, u"-1000", u"-1 000", NumberSettings{u'.', u' '}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Separators, Render, testing::ValuesIn(kRenderSeparators));
 
 TEST(Render, RoundTripsThroughText) {
     for (std::int64_t c : {kMin, kMin + 1, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1},
@@ -195,14 +211,16 @@ TEST(Render, RoundTripsThroughText) {
 // renderings built the slow way from digit strings.
 TEST(Render, MatchesTheDigitStringReference) {
     std::mt19937_64 rng(20261216);
-    std::vector<std::int64_t> counts{kMin, kMin + 1, kMax, -1, 0, 1, 9999, 10000, -10000, 9990000, 10000000};
+    std::vector<std::int64_t> counts{kMin, kMin + 1, kMax,   -1,      0,       1,
+                                     9999, 10000,    -10000, 9990000, 10000000};
     for (int i = 0; i < 100000; ++i) {
         auto c = static_cast<std::int64_t>(rng() >> (rng() % 64));
         if (rng() % 3 == 0) c -= c % 10000;  // whole numbers
         if (rng() % 2 == 0) c = -c;
         counts.push_back(c);
     }
-    for (NumberSettings s : {kPointComma, kCommaPoint, NumberSettings{u'.', u'\u202f'}, NumberSettings{u'.', 0}}) {
+    for (NumberSettings s :
+         {kPointComma, kCommaPoint, NumberSettings{u'.', u'\u202f'}, NumberSettings{u'.', 0}}) {
         for (std::int64_t c : counts) {
             const Currency v{c};
             ASSERT_EQ(CurrToPlainText(v, s), test::ReferenceText(c, s, false)) << c;
@@ -213,8 +231,10 @@ TEST(Render, MatchesTheDigitStringReference) {
 
 // The display pattern is the one the renderer knows; any other is refused, never guessed at.
 TEST(Render, RefusesEveryOtherPattern) {
-    for (std::u16string_view pattern : {u"0.00", u"#,##0", u"#,##0.####", u"#,0.###", u"", u"#,0.#####"}) {
-        EXPECT_THROW(CurrToPatternText(pattern, Currency{-12345678}, kPointComma), std::invalid_argument)
+    for (std::u16string_view pattern :
+         {u"0.00", u"#,##0", u"#,##0.####", u"#,0.###", u"", u"#,0.#####"}) {
+        EXPECT_THROW(CurrToPatternText(pattern, Currency{-12345678}, kPointComma),
+                     std::invalid_argument)
             << ToUtf8(pattern);
     }
     EXPECT_EQ(CurrToPatternText(kDisplayPattern, Currency{-12345678}, kPointComma), u"-1,234.5678");

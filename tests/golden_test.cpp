@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The golden file (tests/data/golden.tsv, made on x86-64 by tools/golden/make-golden): products
 // and quotients as the x87 unit computes them, conversions by exact rationals, renderings from
 // digit strings. The same file is checked on every target, so every target gives the same
@@ -25,7 +26,8 @@ std::vector<std::vector<std::string>> GoldenLines(const std::string& kind) {
         std::size_t at = 0;
         for (;;) {
             const std::size_t tab = line.find('\t', at);
-            fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            fields.push_back(
+                line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
             if (tab == std::string::npos) break;
             at = tab + 1;
         }
@@ -36,7 +38,9 @@ std::vector<std::vector<std::string>> GoldenLines(const std::string& kind) {
 
 std::int64_t Count(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }
 
-char16_t Unit(const std::string& hex) { return static_cast<char16_t>(std::strtoul(hex.c_str(), nullptr, 16)); }
+char16_t Unit(const std::string& hex) {
+    return static_cast<char16_t>(std::strtoul(hex.c_str(), nullptr, 16));
+}
 
 std::u16string Utf16(const std::string& s) {
     const auto t = FromUtf8(s);
@@ -55,7 +59,7 @@ std::string Outcome(F f) {
 
 struct GoldenKind {
     const char* name;
-    const char* kind;  // the lines it checks
+    const char* kind;    // the lines it checks
     std::size_t fewest;  // a file cut short must not pass
     // The outcome for a line's fields, and what the line expects.
     std::pair<std::string, std::string> (*check)(const std::vector<std::string>&);
@@ -91,7 +95,8 @@ class Golden : public testing::TestWithParam<GoldenKind> {};
 TEST_P(Golden, EveryLineGivesItsExpectedValue) {
     const GoldenKind& k = GetParam();
     const auto rows = GoldenLines(k.kind);
-    ASSERT_GE(rows.size(), k.fewest) << "the golden file " MORVEL_GOLDEN_FILE " is missing or cut short";
+    ASSERT_GE(rows.size(), k.fewest)
+        << "the golden file " MORVEL_GOLDEN_FILE " is missing or cut short";
     int mismatches = 0;
     for (const auto& fields : rows) {
         const auto [got, expected] = k.check(fields);
@@ -104,13 +109,15 @@ TEST_P(Golden, EveryLineGivesItsExpectedValue) {
     EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(File, Golden, testing::Values(
+const GoldenKind kGoldenKinds[] = {
     GoldenKind{"products", "mul", 30000, Arith<CurrMul>},
     GoldenKind{"quotients", "div", 30000, Arith<CurrDiv>},
     GoldenKind{"conversions", "text", 25000, Text},
     GoldenKind{"plain_renderings", "plain", 16000, Plain},
-    GoldenKind{"pattern_renderings", "pattern", 20000, Pattern}),
-    RowName());
+    GoldenKind{"pattern_renderings", "pattern", 20000, Pattern},
+};
+
+INSTANTIATE_TEST_SUITE_P(File, Golden, testing::ValuesIn(kGoldenKinds), RowName());
 
 }  // namespace
 }  // namespace morvel::test

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The rules that turn the desktop's raw separator strings into the settings in force.
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "number_settings.h"
 #include "morvel_test/calculator_fixture.h"
+#include "number_settings.h"
 
 namespace morvel::test {
 namespace {
@@ -28,7 +29,7 @@ TEST_P(Regional, FollowsTheRules) {
     EXPECT_EQ(s.ThousandSeparator, r.thousandSeparator);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Regional, testing::Values(
+const RegionalRow kRegionalRows[] = {
     RegionalRow{"point_comma", u".", u",", u'.', u','},
     RegionalRow{"comma_point", u",", u".", u',', u'.'},
     RegionalRow{"none_given", std::nullopt, std::nullopt, u'.', u','},
@@ -37,8 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, Regional, testing::Values(
     RegionalRow{"empty_group_means_none", u",", u"", u',', u'\0'},
     RegionalRow{"empty_decimal_is_point", u"", u" ", u'.', u' '},
     RegionalRow{"narrow_nbsp_group", u",", u"\u202f", u',', u'\u202f'},
-    RegionalRow{"arabic_decimal", u"\u066b", u"\u066c", u'\u066b', u'\u066c'}),
-    RowName());
+    RegionalRow{"arabic_decimal", u"\u066b", u"\u066c", u'\u066b', u'\u066c'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Regional, testing::ValuesIn(kRegionalRows), RowName());
 
 TEST(LoadNumberSettings, PutsTheRulesInForceUntilTheNextLoad) {
     ScopedNumberSettings restore(kPointComma);

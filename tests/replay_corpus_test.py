@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Feeds the committed corpus of replay commands to morvel-replay and compares its output,
 byte for byte, with the committed expected output: the same on every target.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives morvel-replay through a pipe, one line at a time: each command must be answered
 by exactly one line, at once, and bad lines must not stop it."""
 import json

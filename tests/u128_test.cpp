@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 128-bit helper: its worked examples, division against multiplication, and every
 // operation against the compiler's own 128-bit type where there is one. The worked examples
 // and the division run on that reference too, so that a wrong expectation shows as such.
@@ -75,7 +76,8 @@ TEST(U128, AgreesWithTheNativeType) {
     std::mt19937_64 rng(64);
     const auto same = [](U128 h, U128Native n) { return h.Hi() == n.Hi() && h.Lo() == n.Lo(); };
     for (int i = 0; i < 200000; ++i) {
-        const std::uint64_t a = AnyWidth(rng), b = AnyWidth(rng), c = AnyWidth(rng), d = AnyWidth(rng);
+        const std::uint64_t a = AnyWidth(rng), b = AnyWidth(rng), c = AnyWidth(rng),
+                            d = AnyWidth(rng);
         const U128 h = U128::Mul64(a, b);
         const U128Native n = U128Native::Mul64(a, b);
         ASSERT_TRUE(same(h, n)) << a << " * " << b;

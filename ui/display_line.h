@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One display line: plain text only, right and bottom aligned, one line, never wrapped or
 // shortened; a text wider than the line is cut at its left edge. No background of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display_line_accessible.h"
 
 #include <QAccessibleWidget>
@@ -9,7 +10,8 @@ namespace {
 
 class DisplayLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit DisplayLineAccessible(DisplayLine* line) : QAccessibleWidget(line, QAccessible::StaticText) {}
+    explicit DisplayLineAccessible(DisplayLine* line)
+        : QAccessibleWidget(line, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return widget()->accessibleName();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Screen readers get each display line under a name of its own ("計算式", "結果"), with its
 // current text behind the text interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form_layout.h"
 
 #include <algorithm>
@@ -9,22 +10,26 @@ namespace {
 using C = ControlClass;
 
 constexpr KeyFace kNormalFace{"通常", "通常", "通常の表示です。押すと最前面に固定します"};
-constexpr KeyFace kOnTopFace{"固定中", "固定中", "最前面に固定しています。押すと通常の表示に戻します"};
+constexpr KeyFace kOnTopFace{"固定中", "固定中",
+                             "最前面に固定しています。押すと通常の表示に戻します"};
 
 constexpr const char* kDigit = "数字を入力します";
 
 constexpr ControlSpec Btn(const char* name, int left, int top, int height, int tab, Key key,
                           const char* spoken, const char* description) {
-    return {name, C::Button, QRect(left, top, 58, height), tab, key, kWindowFontPixels, spoken, description};
+    const QRect geometry(left, top, 58, height);
+    return {name, C::Button, geometry, tab, key, kWindowFontPixels, spoken, description};
 }
 
 const std::array<ControlSpec, 24> kControls{{
     {"ResultDisplay", C::Label, QRect(6, 41, 248, 47), -1, std::nullopt, 27, "結果",
      "入力中の数値、または計算の結果"},
-    Btn("Button1", 4, 103, 25, 0, Key::StayOnTop, kNormalFace.accessibleName, kNormalFace.accessibleDescription),
+    Btn("Button1", 4, 103, 25, 0, Key::StayOnTop, kNormalFace.accessibleName,
+        kNormalFace.accessibleDescription),
     Btn("Button2", 68, 103, 25, 1, Key::AllClear, "オールクリア", "計算をすべて消します"),
     Btn("Button3", 132, 103, 25, 2, Key::Clear, "クリア", "入力中の数値を消します"),
-    Btn("Button4", 196, 103, 25, 3, Key::Backspace, "一文字削除", "入力中の数値の最後の一文字を消します"),
+    Btn("Button4", 196, 103, 25, 3, Key::Backspace, "一文字削除",
+        "入力中の数値の最後の一文字を消します"),
     Btn("Button5", 196, 227, 55, 4, Key::Equals, "イコール", "計算します"),
     Btn("Button6", 132, 257, 25, 5, Key::Point, "小数点", "小数点を入力します"),
     Btn("Button7", 132, 227, 25, 6, Key::Digit3, "", kDigit),
@@ -59,7 +64,8 @@ const std::array<MenuSpec, 5> kMenus{{
 std::span<const ControlSpec> FormLayout() { return kControls; }
 
 const ControlSpec& ControlOf(Key key) {
-    return *std::find_if(kControls.begin(), kControls.end(), [key](const ControlSpec& c) { return c.key == key; });
+    return *std::find_if(kControls.begin(), kControls.end(),
+                         [key](const ControlSpec& c) { return c.key == key; });
 }
 
 const KeyFace& StayOnTopFace(bool onTop) { return onTop ? kOnTopFace : kNormalFace; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stored layout of the main window, at 96 dpi, as data: the window builds itself from
 // these tables and nothing else places a control or names it for a screen reader.

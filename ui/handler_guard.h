@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // No C++ exception may unwind through Qt's frames (Qt is built without exception support):
 // every handler runs inside Guarded, which hands anything thrown to the installed handler.

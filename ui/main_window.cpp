@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "main_window.h"
 
 #include <QAccessible>
@@ -83,7 +84,9 @@ void MainWindow::BuildMenu() {
         } else if (m.parent == nullptr) {
             bar->addAction(text)->setObjectName(QString::fromLatin1(m.name));
         } else {
-            menus.at(QString::fromLatin1(m.parent))->addAction(text)->setObjectName(QString::fromLatin1(m.name));
+            menus.at(QString::fromLatin1(m.parent))
+                ->addAction(text)
+                ->setObjectName(QString::fromLatin1(m.name));
         }
     }
 }
@@ -132,13 +135,17 @@ void MainWindow::PressKey(Key key) {
     });
 }
 
-void MainWindow::SetCalcSpace(const std::u16string& text) { SetLine(calcSpace_, QString::fromStdU16String(text)); }
+void MainWindow::SetCalcSpace(const std::u16string& text) {
+    SetLine(calcSpace_, QString::fromStdU16String(text));
+}
 
 void MainWindow::SetResultDisplay(const std::u16string& text) {
     SetLine(resultDisplay_, QString::fromStdU16String(text));
 }
 
-std::u16string MainWindow::ResultDisplayText() const { return resultDisplay_->text().toStdU16String(); }
+std::u16string MainWindow::ResultDisplayText() const {
+    return resultDisplay_->text().toStdU16String();
+}
 
 void MainWindow::SetLine(DisplayLine* line, const QString& text) {
     const QString old = line->text();

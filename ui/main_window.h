@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: a menu bar, two display lines and the 22 keys, built from the stored
 // layout. It is the calculator's display; each key's click presses its Key on the calculator,

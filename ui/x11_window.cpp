@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11_window.h"
 
 #include <QGuiApplication>
@@ -6,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
-
 
 namespace morvel::ui::x11 {
 namespace {
@@ -17,8 +17,8 @@ xcb_connection_t* Connection() {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
@@ -65,14 +65,17 @@ void RequestSize(QWindow* window, QSize size) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return;
     xcb_connection_t* c = Connection();
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()),
+                                    static_cast<std::uint32_t>(size.height())};
     xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(c);
 }
 
 WindowStateWatch::WindowStateWatch(QWindow* window, std::function<void()> stateChanged,
                                    std::function<void()> sizeMayHaveChanged)
-    : window_(window), stateChanged_(std::move(stateChanged)), sizeMayHaveChanged_(std::move(sizeMayHaveChanged)) {
+    : window_(window),
+      stateChanged_(std::move(stateChanged)),
+      sizeMayHaveChanged_(std::move(sizeMayHaveChanged)) {
     if (qGuiApp && Connection()) qGuiApp->installNativeEventFilter(this);
 }
 
@@ -93,15 +96,16 @@ bool WindowStateWatch::nativeEventFilter(const QByteArray& eventType, void* mess
             break;
         }
         case XCB_CONFIGURE_NOTIFY:
-            if (static_cast<const xcb_configure_notify_event_t*>(message)->window == w) sizeMayHaveChanged_();
+            if (static_cast<const xcb_configure_notify_event_t*>(message)->window == w) {
+                sizeMayHaveChanged_();
+            }
             break;
         case XCB_FOCUS_IN: {
             const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
             if (focus->event == w && focus->mode == XCB_NOTIFY_MODE_UNGRAB) sizeMayHaveChanged_();
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return false;  // Qt reads the same events for its own state
 }

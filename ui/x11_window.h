@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What an X11 window manager is told about the main window beyond Qt's own hints, and what it
 // says back. Off X11 (Wayland, offscreen) each does nothing.
@@ -25,7 +26,8 @@ void RequestSize(QWindow* window, QSize size);
 // go of the keyboard (the end of a keyboard move or resize, which ignores the client meanwhile).
 class WindowStateWatch : public QAbstractNativeEventFilter {
 public:
-    WindowStateWatch(QWindow* window, std::function<void()> stateChanged, std::function<void()> sizeMayHaveChanged);
+    WindowStateWatch(QWindow* window, std::function<void()> stateChanged,
+                     std::function<void()> sizeMayHaveChanged);
     ~WindowStateWatch() override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

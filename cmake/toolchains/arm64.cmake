@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 set(MORVEL_TRIPLET aarch64-linux-gnu)
 set(MORVEL_QEMU /usr/bin/qemu-aarch64)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 set(MORVEL_TRIPLET arm-linux-gnueabihf)
 set(MORVEL_QEMU /usr/bin/qemu-arm)
 set(CMAKE_SYSTEM_PROCESSOR arm)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's cross compilers for MORVEL_TRIPLET; qemu-user runs the programs with the
 # target's libraries from the cross toolchain's own folder.
 set(CMAKE_SYSTEM_NAME Linux)

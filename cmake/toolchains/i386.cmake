@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 set(MORVEL_TRIPLET i686-linux-gnu)
 set(MORVEL_QEMU /usr/bin/qemu-i386)
 set(CMAKE_SYSTEM_PROCESSOR i686)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 set(MORVEL_TRIPLET s390x-linux-gnu)
 set(MORVEL_QEMU /usr/bin/qemu-s390x)
 set(CMAKE_SYSTEM_PROCESSOR s390x)

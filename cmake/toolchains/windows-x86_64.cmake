@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # mingw-w64 for 64-bit Windows, run under wine64 with a wine prefix of the build's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: MIT
 // The application shell around the live window: the title, the error box, the number
 // settings refresh through both triggers. The system bus is a private dbus-daemon that this
 // test starts and ends; a fake locale service is served on it.
 #include <QDBusConnection>
-#include <QFile>
-#include <QMultiMap>
 #include <QDBusMessage>
+#include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMultiMap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -157,12 +158,18 @@ void AppTest::cleanupTestCase() {
 void AppTest::titleFromExecutableName_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("two dots") << "/opt/x/MyCalc.Tool.exe" << "Mycalc";
-    QTest::newRow("upper case") << "CALC.EXE" << "Calc";
-    QTest::newRow("no dot") << "/usr/bin/KeyPad" << "Keypad";
-    QTest::newRow("first kept") << "morvel" << "morvel";
-    QTest::newRow("leading dot") << "/tmp/.hidden" << "";
-    QTest::newRow("one letter") << "Q" << "Q";
+    QTest::newRow("two dots") << "/opt/x/MyCalc.Tool.exe"
+                              << "Mycalc";
+    QTest::newRow("upper case") << "CALC.EXE"
+                                << "Calc";
+    QTest::newRow("no dot") << "/usr/bin/KeyPad"
+                            << "Keypad";
+    QTest::newRow("first kept") << "morvel"
+                                << "morvel";
+    QTest::newRow("leading dot") << "/tmp/.hidden"
+                                 << "";
+    QTest::newRow("one letter") << "Q"
+                                << "Q";
 }
 
 void AppTest::titleFromExecutableName() {
@@ -174,15 +181,24 @@ void AppTest::titleFromExecutableName() {
 void AppTest::boxTextRule_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("japanese") << QStringLiteral("不正な浮動小数点数演算命令") << QStringLiteral("不正な浮動小数点数演算命令.");
-    QTest::newRow("full stop") << "done." << "done.";
-    QTest::newRow("blank") << "a " << "a ";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("hyphen") << "a-" << "a-";
-    QTest::newRow("parenthesis") << "(a)" << "(a)";
-    QTest::newRow("line break") << "a\n" << "a\n";
-    QTest::newRow("slash is above") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("japanese") << QStringLiteral("不正な浮動小数点数演算命令")
+                              << QStringLiteral("不正な浮動小数点数演算命令.");
+    QTest::newRow("full stop") << "done."
+                               << "done.";
+    QTest::newRow("blank") << "a "
+                           << "a ";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("parenthesis") << "(a)"
+                                 << "(a)";
+    QTest::newRow("line break") << "a\n"
+                                << "a\n";
+    QTest::newRow("slash is above") << "a/"
+                                    << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800)) + ".";
 }
 
@@ -217,7 +233,9 @@ void AppTest::iconGroupHoldsElevenImages() {
     const QByteArray ico = file.readAll();
     const auto u8 = [&](int at) { return static_cast<unsigned char>(ico.at(at)); };
     const auto u16 = [&](int at) { return u8(at) | (u8(at + 1) << 8); };
-    const auto u32 = [&](int at) { return static_cast<quint32>(u16(at)) | (static_cast<quint32>(u16(at + 2)) << 16); };
+    const auto u32 = [&](int at) {
+        return static_cast<quint32>(u16(at)) | (static_cast<quint32>(u16(at + 2)) << 16);
+    };
     QCOMPARE(u16(2), 1);  // an icon group
     QCOMPARE(u16(4), 11);
     QMultiMap<int, QString> images;
@@ -295,12 +313,17 @@ void AppTest::otherExceptionsGetABoxToo() {
 // whole message and keeps its OK button in reach.
 void AppTest::aLongMessageFitsOnTheScreen() {
     const QString operand(5000, QLatin1Char('9'));
-    const QString message = QStringLiteral("'") + operand + QStringLiteral("' は浮動小数点数ではありません");
+    const QString message =
+        QStringLiteral("'") + operand + QStringLiteral("' は浮動小数点数ではありません");
     ExpectBox([&](QMessageBox* box) {
         QCOMPARE(box->text(), message + QStringLiteral("."));
         const QRect screen = box->screen()->availableGeometry();
         QTRY_VERIFY(box->isVisible());
-        QVERIFY2(screen.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())));
+        QVERIFY2(screen.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(box->x())
+                                                                       .arg(box->y())
+                                                                       .arg(box->width())
+                                                                       .arg(box->height())));
         QPushButton* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
         QVERIFY(ok && ok->isVisible());
         QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
@@ -311,7 +334,9 @@ void AppTest::aLongMessageFitsOnTheScreen() {
     app_.ShowException(message);
     QVERIFY(seen_);
     // A short message stays in the box's own label.
-    ExpectBox([](QMessageBox* box) { QVERIFY(!box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorBoxText"))); });
+    ExpectBox([](QMessageBox* box) {
+        QVERIFY(!box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorBoxText")));
+    });
     app_.ShowException(QStringLiteral("0 による浮動小数点数除算"));
     QVERIFY(seen_);
 }
@@ -411,7 +436,8 @@ void AppTest::userNumericLocaleIsKept() {
     app_.Regional().AskSystemLocale();
     QTRY_COMPARE(app_.Regional().LocaleService(), app::RegionalSettings::Service::Followed);
     Announce({"LANG=fr_FR.UTF-8"});
-    QTRY_COMPARE(CurrentNumberSettings().ThousandSeparator, QLocale(QLocale::French).groupSeparator().at(0).unicode());
+    QTRY_COMPARE(CurrentNumberSettings().ThousandSeparator,
+                 QLocale(QLocale::French).groupSeparator().at(0).unicode());
     // Back to this process's own session locale; each answer waited for by the state it gives.
     app_.Regional().SetSessionNumericLocale(app::RegionalSettings::SessionNumericLocale());
     fake_.locale = {QStringLiteral("LANG=de_DE.UTF-8")};
@@ -437,13 +463,14 @@ void AppTest::localeServiceInvalidationIsFetched() {
     QVERIFY(fake.isConnected());
     fake_.locale = {QStringLiteral("LANG=fr_FR.UTF-8")};
     QDBusMessage signal = QDBusMessage::createSignal(
-        QStringLiteral("/org/freedesktop/locale1"), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"));
+        QStringLiteral("/org/freedesktop/locale1"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.freedesktop.locale1") << QVariantMap()
            << QStringList{QStringLiteral("Locale")};
     QVERIFY(fake.send(signal));
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u',');
-    QCOMPARE(CurrentNumberSettings().ThousandSeparator, QLocale(QLocale::French).groupSeparator().at(0).unicode());
+    QCOMPARE(CurrentNumberSettings().ThousandSeparator,
+             QLocale(QLocale::French).groupSeparator().at(0).unicode());
     fake_.locale = {QStringLiteral("LANG=C.UTF-8")};
     QVERIFY(fake.send(signal));
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u'.');

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long run of random clicks on every key of the live window (offscreen), the error boxes
 // included and closed by the test: no crash, the invariants after every click, and resident
 // memory flat once warmed up.
@@ -56,18 +57,21 @@ private slots:
                  return boxes != boxesBefore;
              },
              [&] {
-                 return test::CalcView{w.State(), w.CalcSpace().toStdU16String(), w.ResultDisplay().toStdU16String()};
+                 return test::CalcView{w.State(), w.CalcSpace().toStdU16String(),
+                                       w.ResultDisplay().toStdU16String()};
              }});
         QVERIFY2(!broken, broken ? broken->c_str() : "");
         QCoreApplication::processEvents();
         const long rssAtEnd = RssKiB();
-        qInfo("%ld clicks, %d error boxes, RSS %ld KiB after warm-up, %ld KiB at the end", clicks, boxes,
-              rssAfterWarmUp, rssAtEnd);
+        qInfo("%ld clicks, %d error boxes, RSS %ld KiB after warm-up, %ld KiB at the end", clicks,
+              boxes, rssAfterWarmUp, rssAtEnd);
         QVERIFY(boxes > 0);
 #if defined(__SANITIZE_ADDRESS__)
         qInfo("AddressSanitizer keeps freed memory in quarantine: the memory bound is not checked");
 #else
-        if (boundKiB > 0) QVERIFY2(rssAtEnd - rssAfterWarmUp <= boundKiB, "resident memory grew after warm-up");
+        if (boundKiB > 0) {
+            QVERIFY2(rssAtEnd - rssAfterWarmUp <= boundKiB, "resident memory grew after warm-up");
+        }
 #endif
     }
 };

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window's layout table as the build wrote it (key-layout.json, from the program's own
 table): where each key lies in the client area, by caption, for clicking the real window."""
 import json

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The real morvel binary under Xvfb with openbox: the window as the window manager sees it,
 clicks by coordinates, stay-on-top, the error box, shut-down. The lines are read through
 the accessibility bus, as a screen reader would. Everything runs in a private X session

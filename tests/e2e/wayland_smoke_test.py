@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Starts morvel natively on Wayland under a headless weston that this test starts and ends,
 sees its window mapped (from the client's own protocol log) and ends it with SIGTERM, the
 session's end, expecting exit code 0.

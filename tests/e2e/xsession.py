@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private X session for end-to-end tests: Xvfb, openbox and a session bus of its own,
 all started here and ended by their process ids."""
 import os

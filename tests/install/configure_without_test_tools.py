@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The user's build needs only what the program needs: configured with MORVEL_TESTS=OFF, with
 GoogleTest, Google Benchmark and Python barred from being found and valgrind off the PATH, the
 program still configures, and looks for neither xcb-damage nor valgrind. (pkg-config itself

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds the .deb with cpack, checks its control fields, installs it with dpkg, starts the
 installed program under Xvfb, closes it through the window manager and removes the package
 again. It changes the machine, so it runs only as root (as CI does) and skips elsewhere.

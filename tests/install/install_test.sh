@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a DESTDIR and checks what lands there: the file list, the desktop
 # entry and the AppStream metainfo, each validated by the desktop's own tools.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "morvel_test/key_script.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "morvel_test/random_keys.h"
 
 #include <vector>
@@ -14,9 +15,10 @@ std::optional<std::string> PressCheckingInvariants(const KeyLoop& loop) {
         const std::u16string lastBefore = loop.view().calc.LastResult;
         const bool failed = loop.press(*key);
         const CalcView now = loop.view();
-        if (const auto broken = check.After(now.calc, now.calcSpace, now.resultDisplay, {*key, failed}, lastBefore)) {
-            return *broken + " after key " + ToUtf8(InfoOf(*key).caption) + ", the " + std::to_string(pressed + 1) +
-                   "th of the run";
+        if (const auto broken = check.After(now.calc, now.calcSpace, now.resultDisplay,
+                                            {*key, failed}, lastBefore)) {
+            return *broken + " after key " + ToUtf8(InfoOf(*key).caption) + ", the " +
+                   std::to_string(pressed + 1) + "th of the run";
         }
         ++pressed;
     }

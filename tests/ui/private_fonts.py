@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs a program under a private fontconfig configuration in which a Latin-only font
 (DejaVu Sans) is installed under the family name "Segoe UI", beside the CJK collection, as
 where fonts were copied from another system. The configuration and its cache live in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on a screen of another density, through the offscreen screen configuration that
 // the test registration passes (192 dpi, or below 96 dpi).
 #include <QScreen>

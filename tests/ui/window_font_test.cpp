@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a private font configuration whose "Segoe UI" has no Japanese glyphs (private_fonts.py):
 // every caption of the keys and the menu still draws real glyphs, none the empty box, and the
 // unshaped texts still draw as shaped ones.
@@ -44,12 +45,16 @@ private slots:
     void everyCaptionDrawsItsGlyphs() {
         LiveWindow w;
         QList<QPair<QFont, QString>> texts;
-        for (QPushButton* b : w.window->findChildren<QPushButton*>()) texts.append({b->font(), b->text()});
+        for (QPushButton* b : w.window->findChildren<QPushButton*>()) {
+            texts.append({b->font(), b->text()});
+        }
         texts.append({w.Button(Key::StayOnTop)->font(), QStringLiteral("固定中")});
         for (QAction* a : w.window->menuBar()->actions()) {
             texts.append({w.window->menuBar()->font(), a->text().remove(QLatin1Char('&'))});
             if (a->menu()) {
-                for (QAction* item : a->menu()->actions()) texts.append({a->menu()->font(), item->text().remove(QLatin1Char('&'))});
+                for (QAction* item : a->menu()->actions()) {
+                    texts.append({a->menu()->font(), item->text().remove(QLatin1Char('&'))});
+                }
             }
         }
         QVERIFY(texts.size() >= 22 + 1 + 5);
@@ -65,7 +70,9 @@ private slots:
         for (QPushButton* b : w.window->findChildren<QPushButton*>()) texts << b->text();
         for (QAction* a : w.window->menuBar()->actions()) texts << a->text();
         for (const QString& text : texts) {
-            QVERIFY2(DrawnText(w.Button(Key::StayOnTop)->font(), text) == DrawnText(ui::FontOfPixels(12), text), qPrintable(text));
+            QVERIFY2(DrawnText(w.Button(Key::StayOnTop)->font(), text) ==
+                         DrawnText(ui::FontOfPixels(12), text),
+                     qPrintable(text));
         }
     }
 };

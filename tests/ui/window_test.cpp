@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live main window: its stored layout, menu, lines, focus keys and stay-on-top key.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -5,8 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QWindow>
 #include <functional>
 
@@ -21,11 +22,14 @@ using namespace morvel::test;
 
 namespace {
 
-QPushButton* ByCaption(const LiveWindow& w, const char16_t* caption) { return w.Button(*KeyFromCaption(caption)); }
+QPushButton* ByCaption(const LiveWindow& w, const char16_t* caption) {
+    return w.Button(*KeyFromCaption(caption));
+}
 
 // The tab order, by caption.
-const char16_t* const kTabOrder[] = {u"通常", u"AC", u"C", u"←", u"=", u".", u"3", u"6", u"+", u"-", u"*",
-                                     u"/",    u"?",  u"0", u"000", u"2", u"1", u"5", u"4", u"9", u"8", u"7"};
+const char16_t* const kTabOrder[] = {u"通常", u"AC", u"C", u"←", u"=", u".", u"3",   u"6",
+                                     u"+",    u"-",  u"*", u"/", u"?", u"0", u"000", u"2",
+                                     u"1",    u"5",  u"4", u"9", u"8", u"7"};
 
 }  // namespace
 
@@ -167,7 +171,8 @@ void WindowTest::cannotBeResizedButMaximises() {
     QTRY_VERIFY(w.window->windowState() & Qt::WindowMaximized);
     QTRY_VERIFY(w.window->width() > stored.width());
     for (const ui::ControlSpec& c : ui::FormLayout()) {  // every control at its place, top-left
-        QCOMPARE(w.window->findChild<QWidget*>(QString::fromLatin1(c.name))->geometry(), c.geometry);
+        QCOMPARE(w.window->findChild<QWidget*>(QString::fromLatin1(c.name))->geometry(),
+                 c.geometry);
     }
     QCOMPARE(w.window->centralWidget()->pos(), QPoint(0, w.window->menuBar()->height()));
     w.window->showNormal();
@@ -193,7 +198,8 @@ void WindowTest::linesArePlainRightBottomAndUncut() {
         QPainter p(&expected);
         p.setFont(line->font());
         p.setPen(line->palette().color(QPalette::WindowText));
-        p.drawText(QRect(QPoint(0, 0), line->size()), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("<b>1</b>"));
+        p.drawText(QRect(QPoint(0, 0), line->size()), Qt::AlignRight | Qt::AlignBottom,
+                   QStringLiteral("<b>1</b>"));
     }
     QCOMPARE(markup, expected);
     // The bottom of the line box lies on the bottom edge, the text's end on the right edge.
@@ -334,9 +340,9 @@ void WindowTest::spaceClicksAndOtherKeysDoNothing() {
     four->setFocus();
     QTest::keyClick(four, Qt::Key_Space);
     QCOMPARE(w.ResultDisplay(), QStringLiteral("4"));
-    const Qt::Key ignored[] = {Qt::Key_Escape, Qt::Key_1, Qt::Key_5, Qt::Key_Plus, Qt::Key_Minus,
-                               Qt::Key_Asterisk, Qt::Key_Slash, Qt::Key_Equal, Qt::Key_Period,
-                               Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_C};
+    const Qt::Key ignored[] = {Qt::Key_Escape, Qt::Key_1,         Qt::Key_5,      Qt::Key_Plus,
+                               Qt::Key_Minus,  Qt::Key_Asterisk,  Qt::Key_Slash,  Qt::Key_Equal,
+                               Qt::Key_Period, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_C};
     for (Qt::Key k : ignored) QTest::keyClick(QApplication::focusWidget(), k);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123+4="));
     QCOMPARE(w.ResultDisplay(), QStringLiteral("4"));
@@ -415,7 +421,8 @@ void WindowTest::stayOnTopTogglesInPlace() {
     QVERIFY(w.window->isVisible());
     QCOMPARE(w.CalcSpace(), QStringLiteral("12 +"));
     QCOMPARE(w.ResultDisplay(), QStringLiteral("3"));
-    QCOMPARE(QApplication::focusWidget(), w.Button(Key::StayOnTop));  // the click took it, nothing else did
+    QCOMPARE(QApplication::focusWidget(),
+             w.Button(Key::StayOnTop));  // the click took it, nothing else did
     w.window->removeEventFilter(&counter);
 }
 
@@ -471,14 +478,24 @@ void WindowTest::accessibilityTree() {
             QAccessibleInterface* child = node->child(i);
             if (!child) continue;
             if (child->role() == QAccessible::Button) keys[child->text(QAccessible::Name)] = child;
-            if (child->role() == QAccessible::StaticText) lines[child->text(QAccessible::Name)] = child;
+            if (child->role() == QAccessible::StaticText) {
+                lines[child->text(QAccessible::Name)] = child;
+            }
             walk(child);
         }
     };
     walk(window);
-    const QStringList names{"通常", "オールクリア", "クリア", "一文字削除", "イコール", "小数点",
-                            "3", "6", "足す", "引く", "掛ける", "割る", "ヘルプ", "0", "ゼロ三つ",
-                            "2", "1", "5", "4", "9", "8", "7"};
+    const QStringList names{"通常",     "オールクリア",
+                            "クリア",   "一文字削除",
+                            "イコール", "小数点",
+                            "3",        "6",
+                            "足す",     "引く",
+                            "掛ける",   "割る",
+                            "ヘルプ",   "0",
+                            "ゼロ三つ", "2",
+                            "1",        "5",
+                            "4",        "9",
+                            "8",        "7"};
     QCOMPARE(keys.size(), 22);
     for (const QString& name : names) {
         QVERIFY2(keys.contains(name), qPrintable(name));
@@ -501,8 +518,9 @@ void WindowTest::accessibilityTree() {
     QCOMPARE(lines["結果"]->text(QAccessible::Value), QStringLiteral("7"));
 
     keys["通常"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(QAccessible::queryAccessibleInterface(w.Button(Key::StayOnTop))->text(QAccessible::Name),
-                 QStringLiteral("固定中"));
+    QTRY_COMPARE(
+        QAccessible::queryAccessibleInterface(w.Button(Key::StayOnTop))->text(QAccessible::Name),
+        QStringLiteral("固定中"));
 }
 
 // The keys, the menu bar and the lines draw their texts without shaping, for start-up;
@@ -515,17 +533,31 @@ void WindowTest::unshapedTextDrawsAsShaped() {
     QStringList keysAndBar{QStringLiteral("固定中")};
     for (QPushButton* b : w.window->findChildren<QPushButton*>()) keysAndBar << b->text();
     for (QAction* a : w.window->menuBar()->actions()) keysAndBar << a->text();
-    for (const QString& text : keysAndBar) QVERIFY2(same(w.Button(Key::StayOnTop)->font(), text), qPrintable(text));
+    for (const QString& text : keysAndBar) {
+        QVERIFY2(same(w.Button(Key::StayOnTop)->font(), text), qPrintable(text));
+    }
     QCOMPARE(w.window->menuBar()->font(), w.Button(Key::StayOnTop)->font());
     QVERIFY(w.window->menuBar()->font().styleStrategy() & QFont::PreferNoShaping);
-    QVERIFY(!(w.window->findChild<QMenu*>(QStringLiteral("N2"))->font().styleStrategy() & QFont::PreferNoShaping));
+    QVERIFY(!(w.window->findChild<QMenu*>(QStringLiteral("N2"))->font().styleStrategy() &
+              QFont::PreferNoShaping));
 
     // Every character the lines can show, under the usual separators.
-    const QStringList lines{"-922,337,203,685,477.5808", "1,234.50", "12 + 0.5 = ", "0.0003 * 0.5 = ",
-                            "-3 / -3 = ", "1.234,5", "0,", "9 - 12 = ", "1 234 567,89",
-                            QString::fromUtf8("1\u202f234,5"), "1'234.5", "67890 * 3 = "};
+    const QStringList lines{"-922,337,203,685,477.5808",
+                            "1,234.50",
+                            "12 + 0.5 = ",
+                            "0.0003 * 0.5 = ",
+                            "-3 / -3 = ",
+                            "1.234,5",
+                            "0,",
+                            "9 - 12 = ",
+                            "1 234 567,89",
+                            QString::fromUtf8("1\u202f234,5"),
+                            "1'234.5",
+                            "67890 * 3 = "};
     for (const char* name : {"CalcSpace", "ResultDisplay"}) {
-        for (const QString& text : lines) QVERIFY2(same(w.Line(name)->font(), text), qPrintable(text));
+        for (const QString& text : lines) {
+            QVERIFY2(same(w.Line(name)->font(), text), qPrintable(text));
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes one JSON object per reply. Texts are UTF-16 and may hold lone surrogates (an
 // error message quotes its text unchanged), which UTF-8 cannot carry: they go out as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvel-replay: JSON lines in on standard input, one JSON line out for each, flushed at once.
 // A line longer than kLineLimit is answered with a BadCommand and never held whole; a read
 // or write error ends the tool with a message and exit code 2.
@@ -26,8 +27,8 @@ constexpr std::size_t kLineLimit = std::size_t{64} << 20;  // 64 MiB, the docume
 }
 
 void Reply(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fputc('\n', stdout) == EOF ||
-        std::fflush(stdout) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
         Fail("cannot write the reply");
     }
 }
@@ -47,8 +48,9 @@ int main() {
     bool any = false;  // a line has begun since the last newline
     const auto finish = [&] {
         if (held == Held::TooLong) {
-            Reply(ReplaySession::ErrorLine("BadCommand", "line too long: the limit is " +
-                                                              std::to_string(kLineLimit) + " bytes"));
+            Reply(ReplaySession::ErrorLine(
+                "BadCommand",
+                "line too long: the limit is " + std::to_string(kLineLimit) + " bytes"));
         } else if (held == Held::NoMemory) {
             Reply(ReplaySession::ErrorLine("OutOfMemory", "not enough memory to read the line"));
         } else {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "replay_session.h"
 
 #include <charconv>
@@ -22,8 +23,8 @@ struct BadCommand : std::runtime_error {
 
 // {"class": cls, "message": message}, written into one string: the message may quote a text
 // of many megabytes.
-std::string ErrorJson(std::string_view cls, std::u16string_view message, std::string_view before = {},
-                      std::string_view after = {}) {
+std::string ErrorJson(std::string_view cls, std::u16string_view message,
+                      std::string_view before = {}, std::string_view after = {}) {
     std::string out(before);
     out += "{\"class\": " + JsonString(cls) + ", \"message\": ";
     out.reserve(out.size() + message.size() + after.size() + 4);
@@ -180,7 +181,8 @@ std::string ReplaySession::Dispatch(json cmd) {
     const json& arg = cmd.begin().value();
 
     if (name == "regional") {
-        if (!arg.is_object() || arg.size() != 2 || !arg.contains("decimal") || !arg.contains("group")) {
+        if (!arg.is_object() || arg.size() != 2 || !arg.contains("decimal") ||
+            !arg.contains("group")) {
             throw BadCommand("regional takes {\"decimal\": s|null, \"group\": s|null}");
         }
         const RegionalSeparators raw{TextOrNull(arg["decimal"], "decimal"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // morvel-replay: drives the core from JSON lines, one reply line per command.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A calculator on a plain display, driven by key scripts such as u"1 2 + 3 =", and the
 // settings of one test: what the core's tests share.
@@ -39,7 +40,9 @@ public:
     std::optional<std::string> PressCheckingInvariants(std::function<std::optional<Key>()> next) {
         return test::PressCheckingInvariants(
             {std::move(next), [this](Key k) { return Press(k).has_value(); },
-             [this] { return CalcView{calc.State(), display.calcSpace, display.resultDisplay}; }});
+             [this] {
+                 return CalcView{calc.State(), display.calcSpace, display.resultDisplay};
+             }});
     }
 
     PlainDisplay display;
@@ -49,7 +52,9 @@ public:
 // Puts the given separators in force for one test and restores the previous ones after it.
 class ScopedNumberSettings {
 public:
-    explicit ScopedNumberSettings(NumberSettings s) : saved_(CurrentNumberSettings()) { SetNumberSettings(s); }
+    explicit ScopedNumberSettings(NumberSettings s) : saved_(CurrentNumberSettings()) {
+        SetNumberSettings(s);
+    }
     ~ScopedNumberSettings() { SetNumberSettings(saved_); }
 
 private:

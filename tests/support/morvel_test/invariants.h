@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The invariants of the calculator's state, checked after every key.
 #include <optional>

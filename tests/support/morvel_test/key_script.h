@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key scripts such as u"1 2 + 3 =": key captions separated by blanks. The tokens "sep," and
 // "sep." put the decimal separator "," (group ".") or "." (group ",") in force between two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key scripts from a fresh calculator and the state each leaves, shared by the core's tests
 // and the window's, which press the same keys through real clicks.
@@ -39,11 +40,12 @@ inline const std::vector<ScriptRow> kEntryRows{
     ScriptRow{"backspace_to_empty", u"1 . ← ←", u"", u"", u"", 0, u"", u""},
     ScriptRow{"clear", u"1 . 5 C", u"", u"", u"", 0, u"", u""},
     ScriptRow{"backspace_on_empty", u"←", u"", u"", u"", 0, u"", u""},
-    ScriptRow{"stop_refuses_every_key", u"1 . 2 3 4 5 . 0 000 9", u"1.2345", u"", u"", 0, u"", u"1.2345"},
+    ScriptRow{"stop_refuses_every_key", u"1 . 2 3 4 5 . 0 000 9", u"1.2345", u"", u"", 0, u"",
+              u"1.2345"},
     ScriptRow{"point_on_empty_second", u"7 + .", u"7", u"0.", u"", 1, u"7 +", u"0."},
     ScriptRow{"refused_zero_after_result", u"1 2 + 3 = ← 0 0", u"0", u"", u"15", 0, u"", u"0"},
     ScriptRow{"clear_keeps_pending", u"1 2 + 3 C", u"12", u"", u"", 1, u"12 +", u""},
-    ScriptRow{"question_mark_does_nothing", u"1 ? 2", u"12", u"", u"", 0, u"", u"12"}
+    ScriptRow{"question_mark_does_nothing", u"1 ? 2", u"12", u"", u"", 0, u"", u"12"},
 };
 
 inline const std::vector<ScriptRow> kEntryFaultsRows{
@@ -64,7 +66,7 @@ inline const std::vector<ScriptRow> kEntryFaultsRows{
               "EConvertError", u"922337203685477.5808"},
     ScriptRow{"failed_operator_then_equals_copies", u"9 2 2 3 3 7 2 0 3 6 8 5 4 7 7 . 5 8 0 8 + =",
               u"922337203685477.5808", u"922337203685477.5808", u"", 1, u"",
-              u"922,337,203,685,477.5808", "EConvertError", u"922337203685477.5808"}
+              u"922,337,203,685,477.5808", "EConvertError", u"922337203685477.5808"},
 };
 
 inline const std::vector<ScriptRow> kEvaluationRows{
@@ -85,22 +87,26 @@ inline const std::vector<ScriptRow> kEvaluationRows{
     ScriptRow{"fraction_shown_as_typed", u"1 . 5 0 =", u"", u"", u"1.5", 0, u"1.50 = ", u"1.5"},
     ScriptRow{"operand_normalised", u"1 . 5 0 +", u"1.5", u"", u"", 1, u"1.5 +", u"1.5"},
     ScriptRow{"second_normalised", u"1 2 + 0 5 =", u"", u"", u"17", 0, u"12 + 5 = ", u"17"},
-    ScriptRow{"second_point_normalised", u"1 2 + . 5 =", u"", u"", u"12.5", 0, u"12 + 0.5 = ", u"12.5"},
+    ScriptRow{"second_point_normalised", u"1 2 + . 5 =", u"", u"", u"12.5", 0, u"12 + 0.5 = ",
+              u"12.5"},
     ScriptRow{"negative_result", u"9 - 1 2 =", u"", u"", u"-3", 0, u"9 - 12 = ", u"-3"},
     ScriptRow{"two_thirds", u"2 / 3 =", u"", u"", u"0.6667", 0, u"2 / 3 = ", u"0.6667"},
     ScriptRow{"one_eighth", u"1 / 8 =", u"", u"", u"0.125", 0, u"1 / 8 = ", u"0.125"},
-    ScriptRow{"half_to_even", u". 0 0 0 3 * . 5 =", u"", u"", u"0.0002", 0, u"0.0003 * 0.5 = ", u"0.0002"},
+    ScriptRow{"half_to_even", u". 0 0 0 3 * . 5 =", u"", u"", u"0.0002", 0, u"0.0003 * 0.5 = ",
+              u"0.0002"},
     ScriptRow{"half_to_zero", u". 0 0 0 1 * . 5 =", u"", u"", u"0", 0, u"0.0001 * 0.5 = ", u"0"},
-    ScriptRow{"grouped_result", u"1 0 0 0 0 0 0 * 3 =", u"", u"", u"3000000", 0, u"1000000 * 3 = ", u"3,000,000"},
+    ScriptRow{"grouped_result", u"1 0 0 0 0 0 0 * 3 =", u"", u"", u"3000000", 0, u"1000000 * 3 = ",
+              u"3,000,000"},
     ScriptRow{"operator_on_empty", u"AC +", u"0", u"", u"", 1, u"0 +", u""},
     ScriptRow{"clear_then_repeat", u"1 2 + 3 C =", u"", u"", u"24", 0, u"12 + 12 = ", u"24"},
     ScriptRow{"digit_after_result", u"1 2 + 3 = 7", u"7", u"", u"15", 0, u"", u"7"},
     ScriptRow{"then_operator", u"1 2 + 3 = 7 +", u"7", u"", u"", 1, u"7 +", u"7"},
     ScriptRow{"backspace_after_result", u"1 2 + 3 = ← +", u"0", u"", u"", 1, u"0 +", u""},
     ScriptRow{"clear_after_result", u"1 2 + 3 = C +", u"0", u"", u"", 1, u"0 +", u""},
-    ScriptRow{"backspace_after_result_keeps_upper", u"1 2 + 3 = ←", u"", u"", u"15", 0, u"12 + 3 = ", u""},
+    ScriptRow{"backspace_after_result_keeps_upper", u"1 2 + 3 = ←", u"", u"", u"15", 0,
+              u"12 + 3 = ", u""},
     ScriptRow{"operator_replaces_operator", u"5 + -", u"5", u"", u"", 2, u"5 -", u"5"},
-    ScriptRow{"clear_all", u"1 2 + 3 = 4 + 5 AC", u"", u"", u"", 0, u"", u""}
+    ScriptRow{"clear_all", u"1 2 + 3 = 4 + 5 AC", u"", u"", u"", 0, u"", u""},
 };
 
 inline const std::vector<ScriptRow> kEvaluationFaultsRows{
@@ -110,7 +116,8 @@ inline const std::vector<ScriptRow> kEvaluationFaultsRows{
     ScriptRow{"again_same_fault", u"8 / 0 = =", u"8", u"0", u"", 4, u"8 /", u"0", "EZeroDivide"},
     ScriptRow{"product_beyond_range", u"1 0 0 0 0 0 0 0 0 * =", u"100000000", u"100000000", u"", 3,
               u"100000000 *", u"100000000", "EInvalidOp"},
-    ScriptRow{"fault_after_earlier_result", u"2 + 3 = 8 / 0 =", u"8", u"0", u"", 4, u"8 /", u"0", "EZeroDivide"}
+    ScriptRow{"fault_after_earlier_result", u"2 + 3 = 8 / 0 =", u"8", u"0", u"", 4, u"8 /", u"0",
+              "EZeroDivide"},
 };
 
 // The chained combination applies the operator pending before the key; the key just
@@ -121,7 +128,8 @@ inline const std::vector<ScriptRow> kChainingRows{
     ScriptRow{"mul_then_add", u"4 * 2 . 5 +", u"10", u"", u"", 1, u"10 +", u""},
     ScriptRow{"div_then_sub", u"1 / 3 -", u"0.3333", u"", u"", 2, u"0.3333 -", u""},
     ScriptRow{"chained_second_not_normalised", u"1 2 + 0 5 *", u"17", u"", u"", 3, u"17 *", u""},
-    ScriptRow{"fault_leaves_new_operator", u"8 / 0 +", u"8", u"0", u"", 1, u"8 /", u"0", "EZeroDivide"}
+    ScriptRow{"fault_leaves_new_operator", u"8 / 0 +", u"8", u"0", u"", 1, u"8 /", u"0",
+              "EZeroDivide"},
 };
 
 // The "." key types the decimal separator in force.
@@ -134,24 +142,24 @@ inline const std::vector<ScriptRow> kCommaSeparatorRows{
     ScriptRow{"computes", u"sep, 1 . 5 + 2 =", u"", u"", u"3,5", 0, u"1,5 + 2 = ", u"3,5"},
     ScriptRow{"normalised_operand", u"sep, 1 . 5 0 +", u"1,5", u"", u"", 1, u"1,5 +", u"1,5"},
     ScriptRow{"chained", u"sep, 1 . 5 + 1 . 5 *", u"3", u"", u"", 3, u"3 *", u""},
-    ScriptRow{"text_typed_before_change_fails", u"1 . 5 sep, +", u"1.5", u"", u"", 1, u"",
-              u"1.5", "EConvertError", u"1.5"},
+    ScriptRow{"text_typed_before_change_fails", u"1 . 5 sep, +", u"1.5", u"", u"", 1, u"", u"1.5",
+              "EConvertError", u"1.5"},
     ScriptRow{"comma_text_fails_after_change_back", u"sep, 1 . 5 sep. =", u"1,5", u"", u"", 0, u"",
-              u"1,5", "EConvertError", u"1,5"}
+              u"1,5", "EConvertError", u"1,5"},
 };
 
 // Where both operands fail to convert, the order of the conversions decides what the message
 // quotes: the chained combination converts InputVal1 first; "=" normalises InputVal2 before
 // it converts either for the operation.
 inline const std::vector<ScriptRow> kConversionOrderRows{
-    ScriptRow{"chained_quotes_first_operand", u"1 . 5 + 2 . 5 sep, -", u"1.5", u"2.5", u"", 2, u"1.5 +",
-              u"2.5", "EConvertError", u"1.5"},
-    ScriptRow{"chained_quotes_first_operand_comma", u"sep, 1 . 5 + 2 . 5 sep. *", u"1,5", u"2,5", u"", 3,
-              u"1,5 +", u"2,5", "EConvertError", u"1,5"},
-    ScriptRow{"equals_normalises_second_first", u"1 . 5 + 2 . 5 sep, =", u"1.5", u"2.5", u"", 1, u"1.5 +",
-              u"2.5", "EConvertError", u"2.5"},
-    ScriptRow{"equals_then_first_operand", u"1 . 5 + 2 sep, =", u"1.5", u"2", u"", 1, u"1.5 +", u"2",
-              "EConvertError", u"1.5"}
+    ScriptRow{"chained_quotes_first_operand", u"1 . 5 + 2 . 5 sep, -", u"1.5", u"2.5", u"", 2,
+              u"1.5 +", u"2.5", "EConvertError", u"1.5"},
+    ScriptRow{"chained_quotes_first_operand_comma", u"sep, 1 . 5 + 2 . 5 sep. *", u"1,5", u"2,5",
+              u"", 3, u"1,5 +", u"2,5", "EConvertError", u"1,5"},
+    ScriptRow{"equals_normalises_second_first", u"1 . 5 + 2 . 5 sep, =", u"1.5", u"2.5", u"", 1,
+              u"1.5 +", u"2.5", "EConvertError", u"2.5"},
+    ScriptRow{"equals_then_first_operand", u"1 . 5 + 2 sep, =", u"1.5", u"2", u"", 1, u"1.5 +",
+              u"2", "EConvertError", u"1.5"},
 };
 
 // Every table once, under the name its rows are reported by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The compiler's own unsigned 128-bit type, where it has one, behind the interface of
 // wide::U128: the reference that the two-halves form is checked against.
@@ -36,9 +37,15 @@ public:
     }
     friend constexpr U128Native operator<<(U128Native v, int k) { return FromRaw(v.v_ << k); }
     friend constexpr U128Native operator>>(U128Native v, int k) { return FromRaw(v.v_ >> k); }
-    friend constexpr U128Native operator&(U128Native a, U128Native b) { return FromRaw(a.v_ & b.v_); }
-    friend constexpr U128Native operator+(U128Native a, U128Native b) { return FromRaw(a.v_ + b.v_); }
-    friend constexpr U128Native operator-(U128Native a, U128Native b) { return FromRaw(a.v_ - b.v_); }
+    friend constexpr U128Native operator&(U128Native a, U128Native b) {
+        return FromRaw(a.v_ & b.v_);
+    }
+    friend constexpr U128Native operator+(U128Native a, U128Native b) {
+        return FromRaw(a.v_ + b.v_);
+    }
+    friend constexpr U128Native operator-(U128Native a, U128Native b) {
+        return FromRaw(a.v_ - b.v_);
+    }
     friend constexpr bool operator==(U128Native a, U128Native b) { return a.v_ == b.v_; }
     friend constexpr bool operator<(U128Native a, U128Native b) { return a.v_ < b.v_; }
     friend constexpr bool operator>(U128Native a, U128Native b) { return b < a; }

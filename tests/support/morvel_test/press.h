@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Presses a key on the calculator and catches the three calculator errors, which leave the
 // state where the fault stopped it. Any other exception goes on: that is a fault of its own.

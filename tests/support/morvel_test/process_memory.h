@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The resident memory of a process, from /proc (Linux).
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keys pressed one after another, the invariants checked after every one, failed keys
 // included. The keys come from a source (random, or a fuzzer's bytes) and are pressed on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The renderings of a count, built the slow and plain way from its digit string.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names a parameterised test's rows after the row's own name field.
 #include <string>

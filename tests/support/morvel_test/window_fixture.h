@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The live main window driven as a user drives it: keys found by object name from the layout
 // table, pressed by real mouse clicks and key events, scripts such as u"1 2 + 3 =". What the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Products and quotients as the x87 unit itself computes them, where there is one: the
 // definition that the exact integer code reproduces. MORVEL_HAS_X87 tells whether it exists.

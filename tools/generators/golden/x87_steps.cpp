@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The products and quotients of counts as the x87 unit computes them, step by step (the
 // steps are the tests' own x87 reference): the definition the golden file's expected values
 // come from. Lines "mul A B" or "div A B" in, the count or the error's class out. x86 only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the window's layout table as JSON, for the programs outside C++ that drive or check
 // the real window (the end-to-end tests, the headless demo): each control's object name, the
 // caption and spoken name of its key, its rectangle in the client area at 96 dpi, its tab
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     }
     out += "\n]}\n";
     std::FILE* f = std::fopen(argv[1], "wb");
-    if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+    if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size() ||
+        std::fclose(f) != 0) {
         std::perror(argv[1]);
         return 1;
     }
