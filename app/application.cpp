@@ -18,7 +18,6 @@
 #include "handler_guard.h"
 #include "main_window.h"
 #include "regional_settings.h"
-#include "shutdown_signals.h"
 
 namespace morvel::app {
 namespace {
@@ -94,7 +93,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral(MORVEL_APP_ID));  // matches the window to its launcher
     setFont(ui::FontOfPixels(ui::kWindowFontPixels));
     ui::SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
-    shutdown_ = std::make_unique<ShutdownSignals>();
 }
 
 Application::~Application() { ui::SetExceptionHandler(nullptr); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The application object: the number settings and their refresh, the title, the icon, the
-// error box, and a clean end on the session's end signals.
+// The application object: the number settings and their refresh, the title, the icon and
+// the error box.
 #include <QApplication>
 #include <QString>
 #include <exception>
@@ -10,7 +10,6 @@
 namespace morvel::app {
 
 class RegionalSettings;
-class ShutdownSignals;
 
 class Application : public QApplication {
     Q_OBJECT
@@ -29,7 +28,6 @@ public:
 private:
     QString title_;
     std::unique_ptr<RegionalSettings> regional_;
-    std::unique_ptr<ShutdownSignals> shutdown_;
 };
 
 // Before the application object exists: prefer XWayland where a Wayland session also offers

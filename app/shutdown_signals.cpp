@@ -2,7 +2,6 @@
 #include "shutdown_signals.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -22,32 +21,37 @@ void OnSignal(int) {
     errno = saved;
 }
 
-}  // namespace
-
-ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
-    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [] {
-        char bytes[64];
-        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-        }
-        QCoreApplication::exit(0);  // also leaves an open error box's loop
-    });
+void SetHandler(void (*handler)(int)) {
     struct sigaction action {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
+}  // namespace
+
+ShutdownSignals::ShutdownSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
+    SetHandler(OnSignal);
+}
+
+void ShutdownSignals::EndTheLoopOnSignal() {
+    if (g_pipe[0] < 0 || notifier_) return;
+    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier_, &QSocketNotifier::activated, [] {
+        char bytes[64];
+        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::exit(0);  // also leaves an open error box's loop
+    });
+}
+
 ShutdownSignals::~ShutdownSignals() {
-    // The program is ending already: later signals of the burst must not end it with their
+    // A burst that goes on after the loop has ended must not end the program with a signal's
     // default action instead of exit code 0.
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    SetHandler(SIG_IGN);
     delete notifier_;
-    notifier_ = nullptr;
     // Both ends stay open until the process exits: a handler still running on another thread
     // must find its socket, never a closed or reused descriptor.
 }

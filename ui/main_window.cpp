@@ -2,11 +2,12 @@
 #include "main_window.h"
 
 #include <QAccessible>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -46,24 +47,30 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     BuildControls();
     storedSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    // A minimum, not a fixed size, and the resize function left to the window manager: without
-    // it, window managers refuse to maximise. The size snaps back instead.
+    // A minimum, not a fixed size: window managers maximise only a window they may resize.
+    // What size the window takes is decided against the server (FollowWindowManager).
     setMinimumSize(storedSize_);
     resize(storedSize_);
     winId();  // the native window, hidden, so that its state can be watched from the start
-    stateWatch_ = std::make_unique<x11::WindowStateWatch>(
-        windowHandle(), [this] { FollowWindowManagerState(); },
-        // After Qt has handled the event that prompted it.
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::SnapBack, Qt::QueuedConnection); });
+    watch_ = std::make_unique<x11::WindowWatch>(
+        windowHandle(), [this](x11::Change change) { WindowManagerChanged(change); });
+    // Qt may learn of a new monitor, and its scale, only after the notification that moved
+    // the window there.
+    connect(windowHandle(), &QWindow::screenChanged, this,
+            [this] { WindowManagerChanged(x11::Change::Geometry); });
     Guarded([this] { calc_.FormCreate(); });
 }
 
-MainWindow::~MainWindow() { stateWatch_.reset(); }
+MainWindow::~MainWindow() { watch_.reset(); }
 
 void MainWindow::BuildMenu() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(bar);
+    bar->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this, bar](QWidget* old, QWidget* now) {
+        if (now == bar && old && old != bar && isAncestorOf(old)) focusBeforeMenu_ = old;
+    });
     std::map<QString, QMenu*> menus;
     const auto hasChildren = [](const char* name) {
         const auto items = MenuLayout();
@@ -80,6 +87,10 @@ void MainWindow::BuildMenu() {
             menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
             // Popups are windows: they do not inherit the font. Their kana need shaping.
             menu->setFont(FontOfPixels(kWindowFontPixels));
+            connect(menu, &QMenu::aboutToHide, this, [this] {
+                QMetaObject::invokeMethod(this, &MainWindow::ReturnFocusFromMenuBar,
+                                          Qt::QueuedConnection);
+            });
             menus[QString::fromLatin1(m.name)] = menu;
         } else if (m.parent == nullptr) {
             bar->addAction(text)->setObjectName(QString::fromLatin1(m.name));
@@ -177,42 +188,119 @@ void MainWindow::ToggleStayOnTop() {
     ShowStayOnTopState();
 }
 
+// Qt's menu bar gives the focus back to where it took it from only when its keyboard use
+// began once: a second Alt+letter while it already has the focus makes it keep the focus, on
+// no item. Whenever it is left so, after a key or a closed menu, the key gets the focus back.
+void MainWindow::ReturnFocusFromMenuBar() {
+    QMenuBar* bar = menuBar();
+    if (bar->hasFocus() && !bar->activeAction() && focusBeforeMenu_) {
+        focusBeforeMenu_->setFocus(Qt::MenuBarFocusReason);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // After the bar has handled it.
+        QMetaObject::invokeMethod(this, &MainWindow::ReturnFocusFromMenuBar, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Many notifications come in a burst: one look at the server after Qt has handled them.
+void MainWindow::WindowManagerChanged(x11::Change change) {
+    if (change == x11::Change::State) FollowKeptAbove();
+    // A request refused before is judged anew.
+    if (change == x11::Change::GrabEnded || change == x11::Change::Hints) requested_.reset();
+    if (checkQueued_) return;
+    checkQueued_ = true;
+    QMetaObject::invokeMethod(this, &MainWindow::FollowWindowManager, Qt::QueuedConnection);
+}
+
 // "Always on top" set or cleared from the window manager's own menu: the key shows it, and
-// its next press switches from the real state.
-void MainWindow::FollowWindowManagerState() {
+// its next press switches from the real state. Read as the state's change arrives, before
+// any later key can be pressed.
+void MainWindow::FollowKeptAbove() {
     Guarded([this] {
-        const std::optional<bool> above = x11::IsKeptAbove(windowHandle());
-        if (!above || *above == staysOnTop_) return;
-        SetStaysOnTop(*above);
+        const std::optional<x11::WindowFacts> facts = x11::ReadFacts(windowHandle());
+        if (!facts || facts->keptAbove == staysOnTop_) return;
+        SetStaysOnTop(facts->keptAbove);
         ShowStayOnTopState();
     });
 }
 
-void MainWindow::SnapBack() {
-    const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (windowState() & free) return;
-    if (size() != storedSize_) {
-        resize(storedSize_);
-        if (placed_ && pos() != normalPos_) move(normalPos_);
-    }
-    // A window manager in the middle of a keyboard resize ignores the request, and Qt then
-    // believes in a size the window does not have: ask the server's own size.
-    const QSize stored = storedSize_ * devicePixelRatio();
-    const std::optional<QSize> real = x11::ServerSize(windowHandle());
-    if (real && *real != stored) x11::RequestSize(windowHandle(), stored);
+QSize MainWindow::StoredNativeSize() const {
+    const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : 1.0;
+    return QSize(qRound(storedSize_.width() * ratio), qRound(storedSize_.height() * ratio));
 }
 
+// The geometry moved, where it fits, wholly onto the work area of the monitor the window is
+// on; all in the server's pixels, which a monitor's origin keeps whatever its scale.
+QRect MainWindow::OnItsMonitor(QRect geometry) const {
+    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    if (!screen) return geometry;
+    const QRect all = screen->geometry();
+    const QRect free = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    const auto native = [&](QPoint p) { return all.topLeft() + (p - all.topLeft()) * ratio; };
+    const QRect room(native(free.topLeft()), free.size() * ratio);
+    if (geometry.width() > room.width() || geometry.height() > room.height()) return geometry;
+    geometry.moveLeft(
+        std::clamp(geometry.left(), room.left(), room.right() - geometry.width() + 1));
+    geometry.moveTop(std::clamp(geometry.top(), room.top(), room.bottom() - geometry.height() + 1));
+    return geometry;
+}
+
+// The window keeps its stored size at its place, and takes whatever size the window manager
+// gives by a state of its own (maximised in one or both directions, tiled, full screen); it
+// never asks for a size while in such a state, and asks once more only when the server's
+// answer changes, so that it never fights the window manager.
+void MainWindow::FollowWindowManager() {
+    checkQueued_ = false;
+    Guarded([this] {
+        const std::optional<x11::WindowFacts> facts = x11::ReadFacts(windowHandle());
+        if (!facts) return;
+        const QRect now = facts->geometry;
+        const std::optional<QRect> before = std::exchange(lastSeen_, now);
+        if (!facts->viewable || facts->minimised || facts->sizedByWindowManager) {
+            requested_.reset();
+            watch_->WatchReleases(false);
+            return;
+        }
+        const QSize stored = StoredNativeSize();
+        // Moved as it was, without a new size: the window manager's or the user's new place.
+        if (!place_ || now.size() == stored ||
+            (before && before->size() == now.size() && before->topLeft() != now.topLeft())) {
+            place_ = now.topLeft();
+        }
+        QRect target(*place_, stored);
+        // New to this monitor's scale, or just made: wholly on the monitor where it fits.
+        if (stored != std::exchange(lastStoredNative_, stored)) target = OnItsMonitor(target);
+        if (now == target) {
+            requested_.reset();
+            watch_->WatchReleases(false);
+            return;
+        }
+        // A drag of the frame is the window manager's: the size comes back when it ends. A
+        // request refused already is asked again only once an interactive resize may have
+        // ended, or the server's answer changes.
+        if (facts->buttonHeld || (requested_ == target && requestedFrom_ == now)) {
+            watch_->WatchReleases(true);
+            return;
+        }
+        requested_ = target;
+        requestedFrom_ = now;
+        x11::RequestGeometry(windowHandle(), target);
+    });
+}
+
+// Where no X11 window manager is (offscreen, Wayland): the size snaps back unless the
+// window system gives a state of its own.
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    SnapBack();  // the user cannot resize: the last guard, where a window manager offers it anyway
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (!(windowState() & free) && size() == storedSize_ && isVisible()) {
-        normalPos_ = pos();
-        placed_ = true;
+    if (!watch_->active() && !(windowState() & free) && size() != storedSize_) {
+        resize(storedSize_);
     }
 }
 

@@ -4,9 +4,11 @@
 // layout. It is the calculator's display; each key's click presses its Key on the calculator,
 // but for the stay-on-top key, which is the window's own.
 #include <QMainWindow>
-#include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "calc_display.h"
@@ -17,8 +19,9 @@ namespace morvel::ui {
 class DisplayLine;
 class KeyButton;
 namespace x11 {
-class WindowStateWatch;
-}
+class WindowWatch;
+enum class Change;
+}  // namespace x11
 
 class MainWindow : public QMainWindow, public CalcDisplay {
     Q_OBJECT
@@ -38,7 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -47,17 +50,29 @@ private:
     void ToggleStayOnTop();
     void SetLine(DisplayLine* line, const QString& text);
     void ShowStayOnTopState();
-    void FollowWindowManagerState();
-    void SnapBack();
+    void WindowManagerChanged(x11::Change change);
+    void FollowKeptAbove();
+    void FollowWindowManager();
+    QSize StoredNativeSize() const;
+    QRect OnItsMonitor(QRect geometry) const;
+    void ReturnFocusFromMenuBar();
 
     DisplayLine* calcSpace_ = nullptr;
     DisplayLine* resultDisplay_ = nullptr;
     KeyButton* stayOnTopKey_ = nullptr;
     bool staysOnTop_ = false;
-    QSize storedSize_;
-    QPoint normalPos_;
-    bool placed_ = false;
-    std::unique_ptr<x11::WindowStateWatch> stateWatch_;
+
+    // The size model (docs/architecture.md), in the server's device pixels.
+    QSize storedSize_;  // device-independent, as laid out
+    std::unique_ptr<x11::WindowWatch> watch_;
+    bool checkQueued_ = false;
+    std::optional<QRect> lastSeen_;  // the geometry the server reported last
+    std::optional<QPoint> place_;    // where the window keeps its fixed size
+    QSize lastStoredNative_;
+    std::optional<QRect> requested_;      // the last request, and what the server had then
+    std::optional<QRect> requestedFrom_;  // (asked again only when that changes)
+
+    QPointer<QWidget> focusBeforeMenu_;  // the key that the menu bar's keyboard use took it from
     Calculator calc_{*this};
 };
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace morvel::ui::x11 {
 namespace {
@@ -16,12 +18,33 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// Each reply is the caller's to free.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> Own(T* reply) {
+    return Reply<T>(reply, &std::free);
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
+    const auto reply = Own(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+struct Atoms {
+    xcb_atom_t state, above, maxVert, maxHorz, fullscreen, hidden;
+};
+
+const Atoms& StateAtoms(xcb_connection_t* c) {
+    static const Atoms atoms{Atom(c, "_NET_WM_STATE"),
+                             Atom(c, "_NET_WM_STATE_ABOVE"),
+                             Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                             Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                             Atom(c, "_NET_WM_STATE_FULLSCREEN"),
+                             Atom(c, "_NET_WM_STATE_HIDDEN")};
+    return atoms;
 }
 
 // The native window, only where it is an X11 one.
@@ -32,58 +55,94 @@ xcb_window_t XWindow(QWindow* window) {
 
 }  // namespace
 
-std::optional<bool> IsKeptAbove(QWindow* window) {
+std::optional<WindowFacts> ReadFacts(QWindow* window) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return std::nullopt;
     xcb_connection_t* c = Connection();
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-    const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-    bool found = false;
-    if (reply && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const int n = xcb_get_property_value_length(reply) / 4;
-        for (int i = 0; i < n; ++i) found |= atoms[i] == above;
+    const Atoms& a = StateAtoms(c);
+    // All asked before the first answer is awaited: one round trip.
+    const auto stateCookie = xcb_get_property(c, 0, w, a.state, XCB_ATOM_ATOM, 0, 64);
+    const auto geometryCookie = xcb_get_geometry(c, w);
+    const auto attributesCookie = xcb_get_window_attributes(c, w);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto placeCookie = xcb_translate_coordinates(c, w, root, 0, 0);
+    const auto pointerCookie = xcb_query_pointer(c, root);
+
+    WindowFacts facts;
+    if (const auto state = Own(xcb_get_property_reply(c, stateCookie, nullptr));
+        state && state->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
+        const int n = xcb_get_property_value_length(state.get()) / 4;
+        for (int i = 0; i < n; ++i) {
+            facts.keptAbove |= atoms[i] == a.above;
+            facts.sizedByWindowManager |=
+                atoms[i] == a.maxVert || atoms[i] == a.maxHorz || atoms[i] == a.fullscreen;
+            facts.minimised |= atoms[i] == a.hidden;
+        }
     }
-    std::free(reply);
-    return found;
+    const auto geometry = Own(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    const auto attributes = Own(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    const auto place = Own(xcb_translate_coordinates_reply(c, placeCookie, nullptr));
+    const auto pointer = Own(xcb_query_pointer_reply(c, pointerCookie, nullptr));
+    if (!geometry || !attributes || !place) return std::nullopt;
+    const auto buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                         XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 |
+                         XCB_KEY_BUT_MASK_BUTTON_5;
+    facts.buttonHeld = pointer && (pointer->mask & buttons) != 0;
+    facts.geometry = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    facts.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    return facts;
 }
 
-std::optional<QSize> ServerSize(QWindow* window) {
-    const xcb_window_t w = XWindow(window);
-    if (w == XCB_WINDOW_NONE) return std::nullopt;
-    xcb_connection_t* c = Connection();
-    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    if (!reply) return std::nullopt;
-    const QSize size(reply->width, reply->height);
-    std::free(reply);
-    return size;
-}
-
-void RequestSize(QWindow* window, QSize size) {
+void RequestGeometry(QWindow* window, const QRect& geometry) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return;
     xcb_connection_t* c = Connection();
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()),
-                                    static_cast<std::uint32_t>(size.height())};
-    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    // The coordinates of a window whose gravity is static (Qt's): the client's own place.
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(geometry.x()),
+                                    static_cast<std::uint32_t>(geometry.y()),
+                                    static_cast<std::uint32_t>(geometry.width()),
+                                    static_cast<std::uint32_t>(geometry.height())};
+    xcb_configure_window(c, w,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
     xcb_flush(c);
 }
 
-WindowStateWatch::WindowStateWatch(QWindow* window, std::function<void()> stateChanged,
-                                   std::function<void()> sizeMayHaveChanged)
-    : window_(window),
-      stateChanged_(std::move(stateChanged)),
-      sizeMayHaveChanged_(std::move(sizeMayHaveChanged)) {
-    if (qGuiApp && Connection()) qGuiApp->installNativeEventFilter(this);
+WindowWatch::WindowWatch(QWindow* window, std::function<void(Change)> changed)
+    : window_(window), changed_(std::move(changed)) {
+    if (qGuiApp && Connection()) {
+        qGuiApp->installNativeEventFilter(this);
+        active_ = true;
+    }
 }
 
-WindowStateWatch::~WindowStateWatch() {
-    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+void WindowWatch::WatchReleases(bool on) {
+    if (!active_ || watchingReleases_ == on) return;
+    xcb_connection_t* c = Connection();
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+    if (!input || !input->present) return;
+    inputOpcode_ = input->major_opcode;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           on ? std::uint32_t{XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE}
+              : 0u};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_input_xi_select_events(c, root, 1, &mask.head);
+    xcb_flush(c);
+    watchingReleases_ = on;
 }
 
-bool WindowStateWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+WindowWatch::~WindowWatch() {
+    WatchReleases(false);
+    if (qGuiApp && active_) qGuiApp->removeNativeEventFilter(this);
+}
+
+bool WindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const xcb_window_t w = XWindow(window_);
     if (w == XCB_WINDOW_NONE) return false;
@@ -91,18 +150,31 @@ bool WindowStateWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-            static const xcb_atom_t state = Atom(Connection(), "_NET_WM_STATE");
-            if (notify->window == w && notify->atom == state) stateChanged_();
+            if (notify->window != w) break;
+            if (notify->atom == StateAtoms(Connection()).state) changed_(Change::State);
+            if (notify->atom == XCB_ATOM_WM_NORMAL_HINTS) changed_(Change::Hints);
             break;
         }
         case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+            // The window field is at the same place in both.
             if (static_cast<const xcb_configure_notify_event_t*>(message)->window == w) {
-                sizeMayHaveChanged_();
+                changed_(Change::Geometry);
             }
             break;
+        case XCB_GE_GENERIC: {
+            const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+            if (watchingReleases_ && generic->extension == inputOpcode_ &&
+                (generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE ||
+                 generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)) {
+                changed_(Change::GrabEnded);
+            }
+            break;
+        }
         case XCB_FOCUS_IN: {
             const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
-            if (focus->event == w && focus->mode == XCB_NOTIFY_MODE_UNGRAB) sizeMayHaveChanged_();
+            if (focus->event == w && focus->mode == XCB_NOTIFY_MODE_UNGRAB)
+                changed_(Change::GrabEnded);
             break;
         }
         default: break;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What an X11 window manager is told about the main window beyond Qt's own hints, and what it
-// says back. Off X11 (Wayland, offscreen) each does nothing.
+// What the X server and an X11 window manager say of the main window, beyond what Qt reads,
+// and the one request the window makes of its own. Off X11 (Wayland, offscreen) there is
+// nothing to read and the watch never calls back.
 #include <QAbstractNativeEventFilter>
-#include <QSize>
+#include <QRect>
 #include <functional>
 #include <optional>
 
@@ -11,30 +12,47 @@ class QWindow;
 
 namespace morvel::ui::x11 {
 
-// Whether the window manager keeps the window above the others (_NET_WM_STATE_ABOVE).
-std::optional<bool> IsKeptAbove(QWindow* window);
+// The window as the server has it now, read in one round trip.
+struct WindowFacts {
+    QRect geometry;  // the client window in root coordinates, device pixels
+    bool viewable = false;
+    // Maximised in either direction or full screen: a size the window manager gives by a
+    // state of its own (a tiled window is maximised vertically).
+    bool sizedByWindowManager = false;
+    bool minimised = false;
+    bool keptAbove = false;   // _NET_WM_STATE_ABOVE
+    bool buttonHeld = false;  // a mouse button is down: a drag, maybe of the frame, goes on
+};
+std::optional<WindowFacts> ReadFacts(QWindow* window);
 
-// The window's size as the X server has it, in device pixels.
-std::optional<QSize> ServerSize(QWindow* window);
+// Asks the window manager for this geometry (client window, root coordinates, device pixels),
+// straight from the X server, whatever Qt believes; Qt follows what the server then reports.
+void RequestGeometry(QWindow* window, const QRect& geometry);
 
-// Asks for this size in device pixels, straight from the X server, whatever Qt believes.
-void RequestSize(QWindow* window, QSize size);
+// What the watch calls back for: the window manager changed the window's state
+// (_NET_WM_STATE); its place or size may have changed (a map or configure notification); an
+// interactive move or resize may have ended, during which window managers ignore the
+// client's requests (the window manager let go of the keyboard, or, while WatchReleases is
+// on, a mouse button or a key was released anywhere); Qt gave the window new size hints (as
+// for a monitor of another scale), under which the window manager judges requests anew.
+enum class Change { State, Geometry, GrabEnded, Hints };
 
-// Calls back whenever the window manager changes the window's state (_NET_WM_STATE), as
-// when the user sets "always on top" from its own menu; and whenever its size may have been
-// changed behind Qt's back: on each configure notification, and when the window manager lets
-// go of the keyboard (the end of a keyboard move or resize, which ignores the client meanwhile).
-class WindowStateWatch : public QAbstractNativeEventFilter {
+class WindowWatch : public QAbstractNativeEventFilter {
 public:
-    WindowStateWatch(QWindow* window, std::function<void()> stateChanged,
-                     std::function<void()> sizeMayHaveChanged);
-    ~WindowStateWatch() override;
+    WindowWatch(QWindow* window, std::function<void(Change)> changed);
+    ~WindowWatch() override;
+    bool active() const { return active_; }
+    // Every button or key release, even inside another client's grab (raw input events), as
+    // the end of a drag: only while a request is waiting for one, since each wakes the program.
+    void WatchReleases(bool on);
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     QWindow* window_;
-    std::function<void()> stateChanged_;
-    std::function<void()> sizeMayHaveChanged_;
+    std::function<void(Change)> changed_;
+    bool active_ = false;
+    bool watchingReleases_ = false;
+    int inputOpcode_ = -1;
 };
 
 }  // namespace morvel::ui::x11

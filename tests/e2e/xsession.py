@@ -1,17 +1,32 @@
 # SPDX-License-Identifier: MIT
-"""A private X session for end-to-end tests: Xvfb, openbox and a session bus of its own,
-all started here and ended by their process ids."""
+"""A private X session for end-to-end tests: Xvfb, a window manager and a session bus of its
+own, with a private HOME and XDG folders (the window managers write their settings there),
+all started here and ended by their process ids. What the session bus starts on demand runs
+in the bus's own process group, which is ended with it.
+
+    with XSession(wm="xfwm4") as x: ...      # openbox (the default), xfwm4, mutter, kwin or None"""
 import os
 import signal
 import subprocess
 import tempfile
 import time
 
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    "kwin": ["kwin_x11", "--replace"],
+}
+
 
 class XSession:
-    def __init__(self, width=1024, height=768, dpi=96, wm=True):
+    def __init__(self, width=1024, height=768, dpi=96, wm="openbox", monitors=None):
+        """monitors: a list of xrandr --setmonitor arguments, such as
+        ["M1 1280/338x1024/271+0+0 screen", "M2 1280/169x1024/135+1280+0 none"]."""
         self.procs = []
+        self.groups = []  # process groups ended as a whole
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-x-")
+        home = self.tmp.name
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
@@ -28,18 +43,29 @@ class XSession:
                 number += chunk
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ)
-        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"):
+        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER",
+                  "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR", "QT_USE_PHYSICAL_DPI"):
             self.env.pop(k, None)
-        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp.name,
+        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=home, HOME=home,
+                        XDG_CONFIG_HOME=os.path.join(home, "config"),
+                        XDG_CACHE_HOME=os.path.join(home, "cache"),
+                        XDG_DATA_HOME=os.path.join(home, "data"),
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1", LANG="C.UTF-8")
+        for monitor in monitors or []:
+            self.run_ok(["xrandr", "--setmonitor", *monitor.split()])
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                               stdout=subprocess.PIPE, env=self.env)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env,
+                               start_new_session=True)
         self.procs.append(bus)
+        self.groups.append(bus.pid)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        self.wm = wm
         if wm:
-            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            self.wait_for(lambda: self.run_ok(["wmctrl", "-m"]), "the window manager")
+            self.wm_log = os.path.join(home, "wm.log")
+            self.procs.append(subprocess.Popen(WINDOW_MANAGERS[wm], env=self.env,
+                                               stdout=open(self.wm_log, "w"),
+                                               stderr=subprocess.STDOUT))
+            self.wait_for(lambda: self.run_ok(["wmctrl", "-m"]), "the window manager " + wm, 60)
 
     def run(self, args, **kw):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, **kw)
@@ -74,7 +100,10 @@ class XSession:
     def close(self):
         for proc in reversed(self.procs):
             if proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
+                if proc.pid in self.groups:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                else:
+                    proc.send_signal(signal.SIGTERM)
                 try:
                     proc.wait(timeout=5)
                 except subprocess.TimeoutExpired:
@@ -83,6 +112,11 @@ class XSession:
             for stream in (proc.stdout, proc.stderr):
                 if stream:
                     stream.close()
+        for group in self.groups:  # what the bus started on demand
+            try:
+                os.killpg(group, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         self.tmp.cleanup()
 
     def __enter__(self):
