@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
-#include <QGridLayout>
 #include <QIcon>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 #include <new>
 
 #include "app_title.h"
+#include "error_box.h"
 #include "errors.h"
 #include "fonts.h"
 #include "form_layout.h"
@@ -46,34 +42,6 @@ QWidget* OwnerWindow() {
     return nullptr;
 }
 
-// A message too wide for the screen, such as one that quotes an operand thousands of digits
-// long, which a label cannot break: shown whole in a read-only view that wraps anywhere and
-// scrolls, in the label's place, so that the box stays on the screen and its OK button in reach.
-void FitToScreen(QMessageBox& box) {
-    QLabel* label = nullptr;
-    for (QLabel* l : box.findChildren<QLabel*>()) {
-        if (l->text() == box.text()) label = l;
-    }
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    if (!label || !grid || !screen) return;
-    const QRect room = screen->availableGeometry();
-    const int widest = room.width() / 2;
-    if (label->fontMetrics().horizontalAdvance(label->text()) <= widest) return;
-    auto* view = new QPlainTextEdit(label->text(), &box);
-    view->setObjectName(QStringLiteral("ErrorBoxText"));
-    view->setReadOnly(true);
-    view->setWordWrapMode(QTextOption::WrapAnywhere);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setFont(label->font());
-    view->setFixedWidth(widest);
-    view->setFixedHeight(room.height() / 3);
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-    label->hide();
-    grid->addWidget(view, row, column, rows, columns);
-}
-
 }  // namespace
 
 void ChoosePlatform() {
@@ -106,15 +74,7 @@ void Application::HandleException(std::exception_ptr error) {
 void Application::ShowException(const QString& message) {
     const QPointer<QWidget> owner = OwnerWindow();
     const QPointer<QWidget> focus = focusWidget();
-    {
-        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok,
-                        owner);
-        box.setObjectName(QStringLiteral("ErrorBox"));
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowModality(Qt::ApplicationModal);
-        FitToScreen(box);
-        box.exec();
-    }
+    ShowErrorBox(owner, title_, ErrorBoxText(message));
     // Not every platform hands activation back when the box goes: do it here.
     if (owner && owner->isVisible()) owner->activateWindow();
     if (focus && focus->isVisible()) focus->setFocus(Qt::ActiveWindowFocusReason);

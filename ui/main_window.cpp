@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -242,8 +243,13 @@ QRect MainWindow::OnItsMonitor(QRect geometry) const {
     const QRect all = screen->geometry();
     const QRect free = screen->availableGeometry();
     const qreal ratio = screen->devicePixelRatio();
-    const auto native = [&](QPoint p) { return all.topLeft() + (p - all.topLeft()) * ratio; };
-    const QRect room(native(free.topLeft()), free.size() * ratio);
+    // Rounded in, so that a scale that is not whole never reaches past the monitor.
+    const auto native = [&](QPoint p) {
+        return all.topLeft() + QPoint(int(std::ceil((p.x() - all.left()) * ratio)),
+                                      int(std::ceil((p.y() - all.top()) * ratio)));
+    };
+    const QRect room(native(free.topLeft()),
+                     QSize(int(free.width() * ratio), int(free.height() * ratio)));
     if (geometry.width() > room.width() || geometry.height() > room.height()) return geometry;
     geometry.moveLeft(
         std::clamp(geometry.left(), room.left(), room.right() - geometry.width() + 1));

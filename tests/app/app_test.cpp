@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 #include "app_title.h"
 #include "application.h"
@@ -34,6 +36,8 @@ namespace {
 class PrivateBus {
 public:
     PrivateBus() {
+        // Ended with this process even where it ends abnormally.
+        daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The real morvel binary under Xvfb with openbox: the window as the window manager sees it,
-clicks by coordinates, stay-on-top, the error box, shut-down. The lines are read through
-the accessibility bus, as a screen reader would. Everything runs in a private X session
-with its own session bus, started and ended here.
+clicks by coordinates, stay-on-top, the error box, shut-down and signals. The lines are read
+through the accessibility bus, as a screen reader would. Everything runs in a private X
+session with its own session bus, started and ended here. (The window under the other window
+managers: window_managers_test.py; on two monitors: monitors_test.py.)
 
     morvel_e2e_test.py /path/to/morvel KEY_LAYOUT_JSON [artefact-dir]"""
 import os
+import random
 import re
 import shutil
 import signal
@@ -18,6 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
+from morvel_window import Morvel as MorvelWindow  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -40,87 +43,9 @@ def tearDownModule():
     SESSION.close()
 
 
-class Morvel:
-    """One running copy of the program and its top-level window."""
-
-    def __init__(self, binary=MORVEL, env=None, args=()):
-        self.x = SESSION
-        env = dict(env or SESSION.env)
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        env.pop("QT_ACCESSIBILITY", None)
-        env.pop("NO_AT_BRIDGE", None)
-        self.proc = self.x.start([binary, *args], env=env)
-        self.wid = self.x.wait_for(lambda: self.x.windows_of(self.proc.pid), "the main window")[0]
-        self.x.wait_for(lambda: "IsViewable" in self.info(), "the window to be mapped")
-        self.menu_height = self.geometry()[3] - KEYPAD.client[1]  # the client area lies below the menu bar
-
-    def info(self):
-        return self.x.run(["xwininfo", "-id", str(self.wid)]).stdout
-
-    def geometry(self):
-        out = self.info()
-        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))  # noqa: E731
-        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
-
-    def prop(self, name):
-        return self.x.run(["xprop", "-id", str(self.wid), name]).stdout
-
-    def click(self, *keys):
-        for key in keys:
-            x, y = KEYPAD.centre(key)
-            self.x.run(["xdotool", "mousemove", "--window", str(self.wid), str(x),
-                        str(y + self.menu_height), "click", "1"])
-            time.sleep(0.05)
-
-    def accessible(self):
-        import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.get_process_id() == self.proc.pid:
-                return app
-        return None
-
-    def nodes(self, *roles):
-        """Every node of the program's accessibility tree with one of these roles."""
-        app = self.x.wait_for(self.accessible, "the program on the accessibility bus")
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if child.getRole() in roles:
-                    found.append(child)
-                walk(child)
-        walk(app)
-        return found
-
-    def lines(self):
-        """(CalcSpace, ResultDisplay) as the accessibility tree reports them."""
-        import pyatspi
-        text = {n.name: n.queryText().getText(0, -1)
-                for n in self.nodes(pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)}
-        return text.get("計算式"), text.get("結果")
-
-    def buttons(self):
-        import pyatspi
-        return self.nodes(pyatspi.ROLE_PUSH_BUTTON)
-
-    def wait_result(self, expected):
-        return self.x.wait_for(lambda: self.lines()[1] == expected, f"ResultDisplay {expected!r}")
-
-    def close(self):
-        self.x.run(["wmctrl", "-ic", hex(self.wid)])
-        return self.proc.wait(timeout=20)
-
-    def shot(self, name):
-        path = os.path.join(ARTEFACTS, name)
-        self.x.run(["import", "-window", hex(self.wid), path])
-        return path
-
-    def stay_on_top_key(self):
-        """What the stay-on-top key reads now, through its accessible name."""
-        return next((b.name for b in self.buttons() if b.name in ("通常", "固定中")), None)
+def Morvel(binary=MORVEL, env=None, args=()):
+    """One running copy of the program in this module's session."""
+    return MorvelWindow(SESSION, binary, KEYPAD, env=env, args=args)
 
 
 class WindowTest(unittest.TestCase):
@@ -135,7 +60,8 @@ class WindowTest(unittest.TestCase):
             self.assertIn("_NET_WM_ICON", m.x.run(["xprop", "-id", str(m.wid)]).stdout)
             # The launcher's StartupWMClass names this window's class.
             desktop = os.path.join(os.path.dirname(__file__), "..", "..", "data", "org.morvel.Morvel.desktop")
-            wm_class = re.search(r"^StartupWMClass=(.*)$", open(desktop, encoding="utf-8").read(), re.M).group(1)
+            with open(desktop, encoding="utf-8") as f:
+                wm_class = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M).group(1)
             self.assertIn(f'"{wm_class}"', m.prop("WM_CLASS"))
             self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", m.prop("_NET_WM_ALLOWED_ACTIONS"))
             # Every key where the layout table puts it, below the menu bar.
@@ -238,7 +164,7 @@ class WindowTest(unittest.TestCase):
     def test_qt_options_on_the_command_line_change_nothing(self):
         plain = Morvel()
         try:
-            plain.shot("plain.png")
+            plain.shot(ARTEFACTS, "plain.png")
             want = (plain.geometry(),)
         finally:
             self.assertEqual(plain.close(), 0)
@@ -247,7 +173,7 @@ class WindowTest(unittest.TestCase):
         try:
             self.assertIn('"Morvel"', m.prop("_NET_WM_NAME"))
             self.assertEqual(m.geometry(), want[0])
-            self.assertEqual(subprocess.run(["compare", "-metric", "AE", m.shot("with-options.png"),
+            self.assertEqual(subprocess.run(["compare", "-metric", "AE", m.shot(ARTEFACTS, "with-options.png"),
                                              os.path.join(ARTEFACTS, "plain.png"), "null:"],
                                             capture_output=True, text=True).stderr.strip(), "0")
         finally:
@@ -302,11 +228,9 @@ class WindowTest(unittest.TestCase):
     def test_a_flood_of_signals_from_several_threads_ends_with_0(self):
         import threading
         for _ in range(5):
-            m = Morvel.__new__(Morvel)
-            m.x = SESSION
-            m.proc = SESSION.start([MORVEL], env=dict(SESSION.env, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1"))
-            SESSION.wait_for(lambda: SESSION.windows_of(m.proc.pid), "the main window")
-            pid = m.proc.pid
+            proc = SESSION.start([MORVEL], env=dict(SESSION.env, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1"))
+            SESSION.wait_for(lambda: SESSION.windows_of(proc.pid), "the main window")
+            pid = proc.pid
 
             def flood(sig):
                 for _ in range(20000):
@@ -320,7 +244,36 @@ class WindowTest(unittest.TestCase):
                 t.start()
             for t in threads:
                 t.join()
-            self.assertEqual(m.proc.wait(timeout=5), 0)
+            self.assertEqual(proc.wait(timeout=5), 0)
+
+    def test_a_signal_at_any_moment_of_start_up_ends_with_0(self):
+        # From the moment the dynamic loader hands control to the program (LD_DEBUG=files says
+        # when): before that no code of the program is in the process yet, and a signal takes
+        # its default action whatever the program would do.
+        seed = random.randrange(1 << 30)
+        rng = random.Random(seed)
+        codes = []
+        with tempfile.TemporaryDirectory() as tmp:
+            for i in range(50):
+                out = os.path.join(tmp, f"ld{i}")
+                env = dict(SESSION.env, LD_DEBUG="files", LD_DEBUG_OUTPUT=out)
+                proc = subprocess.Popen([MORVEL], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                log = f"{out}.{proc.pid}"
+                end = time.monotonic() + 20
+                def started():
+                    if not os.path.exists(log):
+                        return False
+                    with open(log, "rb") as f:
+                        return b"transferring control:" in f.read()
+                while not started():
+                    self.assertLess(time.monotonic(), end, "the program never started")
+                    time.sleep(0.001)
+                delay = rng.uniform(0, 0.3)
+                time.sleep(delay)
+                proc.send_signal(signal.SIGTERM)
+                codes.append((round(delay * 1000, 1), proc.wait(timeout=20)))
+        self.assertEqual([c for c in codes if c[1] != 0], [], f"seed {seed}")
 
     def test_sigterm_while_the_error_box_is_open(self):
         m = Morvel()
@@ -349,16 +302,14 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(m.close(), 0)
 
     def test_ten_copies_started_together(self):
-        copies = [Morvel.__new__(Morvel) for _ in range(10)]
         env = dict(SESSION.env, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
-        for c in copies:  # all started before any is waited for
-            c.x = SESSION
-            c.proc = SESSION.start([MORVEL], env=env)
-        for c in copies:
-            c.wid = SESSION.wait_for(lambda c=c: SESSION.windows_of(c.proc.pid), "every window", 60)[0]
-        self.assertEqual(len({c.wid for c in copies}), 10)
-        for c in copies:
-            self.assertEqual(c.close(), 0)
+        procs = [SESSION.start([MORVEL], env=env) for _ in range(10)]  # all before any is waited for
+        wids = [SESSION.wait_for(lambda p=p: SESSION.windows_of(p.pid), "every window", 60)[0]
+                for p in procs]
+        self.assertEqual(len(set(wids)), 10)
+        for proc, wid in zip(procs, wids):
+            SESSION.run(["wmctrl", "-ic", hex(wid)])
+            self.assertEqual(proc.wait(timeout=20), 0)
 
     def test_two_copies_side_by_side(self):
         a = Morvel()

@@ -62,9 +62,9 @@ class XSession:
         self.wm = wm
         if wm:
             self.wm_log = os.path.join(home, "wm.log")
-            self.procs.append(subprocess.Popen(WINDOW_MANAGERS[wm], env=self.env,
-                                               stdout=open(self.wm_log, "w"),
-                                               stderr=subprocess.STDOUT))
+            with open(self.wm_log, "w") as log:
+                self.procs.append(subprocess.Popen(WINDOW_MANAGERS[wm], env=self.env, stdout=log,
+                                                   stderr=subprocess.STDOUT))
             self.wait_for(lambda: self.run_ok(["wmctrl", "-m"]), "the window manager " + wm, 60)
 
     def run(self, args, **kw):

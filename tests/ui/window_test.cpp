@@ -50,6 +50,8 @@ private slots:
     void longTextKeepsItsRightEnd();
     void menu();
     void menuItemsDoNothing();
+    void menuWalkedByKeyboardGivesTheFocusBack_data();
+    void menuWalkedByKeyboardGivesTheFocusBack();
 
     void firstFocusIsButton1();
     void tabOrderWrapsBothWays();
@@ -276,6 +278,41 @@ void WindowTest::menuItemsDoNothing() {
     QVERIFY(w.window->isVisible());
     QCOMPARE(w.CalcSpace(), QStringLiteral("12 +"));
     QCOMPARE(w.State().InputVal1, u"12");
+}
+
+void WindowTest::menuWalkedByKeyboardGivesTheFocusBack_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("one menu") << "alt+x esc esc";
+    QTest::newRow("two menus") << "alt+x esc alt+z esc esc esc";
+    QTest::newRow("arrows along the bar") << "alt+x right right esc esc";
+    QTest::newRow("the bar alone") << "alt+y esc";
+    QTest::newRow("alt twice") << "alt+x esc alt+x esc alt+z esc esc";
+}
+
+// However the menus were walked, leaving them by the keyboard gives the focus back to the key
+// that had it, and Return then presses that key.
+void WindowTest::menuWalkedByKeyboardGivesTheFocusBack() {
+    QFETCH(QString, keys);
+    LiveWindow w;
+    QPushButton* five = w.Button(Key::Digit5);
+    five->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), five);
+    for (const QString& key : keys.split(u' ')) {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::focusWidget();
+        const Qt::KeyboardModifiers alt =
+            key.startsWith(u"alt+") ? Qt::AltModifier : Qt::NoModifier;
+        const QString name = key.startsWith(u"alt+") ? key.mid(4) : key;
+        const Qt::Key k = name == u"esc"     ? Qt::Key_Escape
+                          : name == u"right" ? Qt::Key_Right
+                                             : Qt::Key(Qt::Key_A + (name.at(0).unicode() - u'a'));
+        QTest::keyClick(to, k, alt);
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), five);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.ResultDisplay(), QStringLiteral("5"));
 }
 
 void WindowTest::firstFocusIsButton1() {

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "error_box.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
+
+namespace morvel::app {
+namespace {
+
+// A message that does not fit: the view in the label's place, as wide as the screen allows.
+void FitToScreen(QMessageBox& box) {
+    QLabel* label = nullptr;
+    for (QLabel* l : box.findChildren<QLabel*>()) {
+        if (l->text() == box.text()) label = l;
+    }
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen) return;
+    const QRect room = screen->availableGeometry();
+    // What the box needs beside its text: the icon, the spacing, the margins, a frame.
+    const QMargins margins = grid->contentsMargins();
+    const int frame = 2 * box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
+    const int beside = box.iconPixmap().deviceIndependentSize().toSize().width() +
+                       grid->horizontalSpacing() + margins.left() + margins.right() + frame;
+    const int width = room.width() - beside;
+    if (FitsInWidth(label->text(), label->font(), width)) return;
+    auto* view = new QPlainTextEdit(label->text(), &box);
+    view->setObjectName(QStringLiteral("ErrorBoxText"));
+    view->setReadOnly(true);
+    view->setWordWrapMode(QTextOption::WrapAnywhere);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFont(label->font());
+    view->setFixedWidth(width);
+    view->setFixedHeight(room.height() / 3);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    label->hide();
+    grid->addWidget(view, row, column, rows, columns);
+}
+
+}  // namespace
+
+bool FitsInWidth(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    bool fits = true;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        fits = fits && line.naturalTextWidth() <= width;
+    }
+    layout.endLayout();
+    return fits;
+}
+
+void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    FitToScreen(box);
+    box.exec();
+}
+
+}  // namespace morvel::app

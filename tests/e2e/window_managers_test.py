@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The real window under one of the window managers of Debian's desktops (openbox, xfwm4,
+mutter, kwin), each on its own Xvfb with its own session bus: a resize by any means leaves
+the window at its size and place; any size the window manager gives by a state of its own
+(maximised, one direction alone, tiled) is taken whole; leaving the state brings the stored
+size back at the old place; stay-on-top from the key and from the window manager; the error
+box's modality. After each check every pixel of the client area outside the controls is the
+face colour. Ends with a table of check × result.
+
+    window_managers_test.py WM /path/to/morvel KEY_LAYOUT_JSON"""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from keypad import Keypad  # noqa: E402
+from morvel_window import SIZE_KEYBOARD, Morvel  # noqa: E402
+from xsession import XSession  # noqa: E402
+
+WM = sys.argv.pop(1)
+MORVEL = os.path.abspath(sys.argv.pop(1))
+KEYPAD = Keypad(sys.argv.pop(1))
+SESSION = None
+RESULTS = []
+
+
+def setUpModule():
+    global SESSION
+    SESSION = XSession(width=1280, height=1024, wm=WM)
+    SESSION.procs.append(SESSION.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = SESSION.env["DBUS_SESSION_BUS_ADDRESS"]
+    os.environ["DISPLAY"] = SESSION.display
+
+
+def tearDownModule():
+    SESSION.close()
+    width = max(len(name) for name, _ in RESULTS)
+    print(f"\n{WM}:")
+    for name, outcome in RESULTS:
+        print(f"  {name:<{width}}  {outcome}")
+
+
+class WindowManagerTest(unittest.TestCase):
+    def setUp(self):
+        self.m = Morvel(SESSION, MORVEL, KEYPAD)
+        self.m.activate()
+        self.before = self.m.settles(lambda g: g[2:] == self.m.stored(), "the stored size")
+
+    def tearDown(self):
+        outcome = self._outcome
+        failed = any(e for _, e in getattr(outcome, "errors", [])) or bool(
+            getattr(outcome, "result", None) and
+            any(t is self for t, _ in outcome.result.failures + outcome.result.errors))
+        RESULTS.append((self._testMethodName[len("test_"):], "FAIL" if failed else "ok"))
+        self.assertEqual(self.m.close(), 0)
+
+    def back_at_its_size_and_place(self, what):
+        self.m.settles(self.before, what + ": the stored size at the old place")
+        self.m.assert_drawn(self, what)
+
+    def in_state(self, atoms, what):
+        SESSION.wait_for(lambda: all(a in self.m.state() for a in atoms), what)
+        time.sleep(0.6)  # the last configure of the state
+        self.m.assert_drawn(self, what)
+        # The controls stay at the top-left: "7" still types 7.
+        self.m.click("AC", "7")
+        self.m.wait_result("7")
+
+    def test_size_request_from_another_client(self):
+        SESSION.run(["xdotool", "windowsize", str(self.m.wid), "400", "500"])
+        time.sleep(0.5)
+        self.back_at_its_size_and_place("xdotool windowsize")
+
+    def test_drag_of_the_left_edge(self):
+        self.m.drag(self.m.edge("left"), (-60, 0))
+        self.back_at_its_size_and_place("the left edge dragged")
+
+    def test_drag_of_the_bottom_right_corner(self):
+        self.m.drag(self.m.edge("bottom-right"), (60, 60))
+        self.back_at_its_size_and_place("the corner dragged")
+
+    def test_keyboard_resize(self):
+        # The window manager's own keyboard resize, as its window menu starts it.
+        self.m.send_wm("_NET_WM_MOVERESIZE", [0, 0, SIZE_KEYBOARD, 0, 2])
+        time.sleep(0.8)
+        for key in ["Right", "Right", "Right", "Down", "Down", "Return"]:
+            SESSION.run(["xdotool", "key", key])
+            time.sleep(0.3)
+        self.back_at_its_size_and_place("the keyboard resize")
+
+    def test_maximise_and_restore(self):
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,maximized_vert,maximized_horz"])
+        self.in_state(["MAXIMIZED_VERT", "MAXIMIZED_HORZ"], "maximised")
+        self.assertGreater(self.m.geometry()[2], 1000)
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,maximized_vert,maximized_horz"])
+        self.back_at_its_size_and_place("restored")
+
+    def test_maximise_by_double_click_on_the_title(self):
+        x, y = self.m.title_bar()
+        SESSION.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1"])
+        self.in_state(["MAXIMIZED_VERT", "MAXIMIZED_HORZ"], "maximised by a double click")
+        time.sleep(0.5)
+        x, y = self.m.title_bar()
+        SESSION.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1"])
+        self.back_at_its_size_and_place("restored by a double click")
+
+    def test_maximised_vertically_alone(self):
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,maximized_vert"])
+        self.in_state(["MAXIMIZED_VERT"], "maximised vertically")
+        self.assertGreater(self.m.geometry()[3], 800)
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,maximized_vert"])
+        self.back_at_its_size_and_place("vertical maximisation left")
+
+    def test_maximised_horizontally_alone(self):
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,maximized_horz"])
+        self.in_state(["MAXIMIZED_HORZ"], "maximised horizontally")
+        self.assertGreater(self.m.geometry()[2], 1000)
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,maximized_horz"])
+        self.back_at_its_size_and_place("horizontal maximisation left")
+
+    @unittest.skipUnless(WM == "mutter", "tiling by Super+Left is mutter's")
+    def test_tiled_to_the_left_half(self):
+        SESSION.run(["xdotool", "key", "super+Left"])
+        self.in_state(["MAXIMIZED_VERT"], "tiled")
+        self.assertGreater(self.m.geometry()[2], 500)
+        SESSION.run(["xdotool", "key", "super+Left"])
+        self.back_at_its_size_and_place("untiled")
+
+    def test_stay_on_top_from_the_key_and_from_the_window_manager(self):
+        self.m.click("通常")
+        SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" in self.m.state(), "above, from the key")
+        self.assertEqual(self.m.geometry(), self.before)
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,above"])
+        self.m.x.wait_for(lambda: self.m.stay_on_top_key() == "通常", "the key to read 通常")
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,above"])
+        self.m.x.wait_for(lambda: self.m.stay_on_top_key() == "固定中", "the key to read 固定中")
+        self.m.click("通常")  # the next press starts from the real state
+        SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
+        self.back_at_its_size_and_place("stay-on-top switched")
+
+    def test_error_box_is_modal(self):
+        self.m.click("1", "/", "0", "=")
+        boxes = lambda: [w for w in SESSION.run(["wmctrl", "-l"]).stdout.splitlines()  # noqa: E731
+                         if int(w.split()[0], 16) != self.m.wid]
+        box = int(SESSION.wait_for(boxes, "the error box")[0].split()[0], 16)
+        transient = SESSION.run(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"]).stdout
+        self.assertIn(hex(self.m.wid), transient)
+        self.assertIn("_NET_WM_STATE_MODAL", SESSION.run(["xprop", "-id", str(box), "_NET_WM_STATE"]).stdout)
+        self.m.click("7", "AC")  # the main window takes no input meanwhile
+        time.sleep(0.3)
+        self.assertEqual(self.m.lines(), ("1 /", "0"))
+        SESSION.run(["xdotool", "windowactivate", "--sync", str(box)])
+        SESSION.run(["xdotool", "key", "Return"])
+        SESSION.wait_for(lambda: not boxes(), "the box to close")
+        self.back_at_its_size_and_place("after the error box")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
