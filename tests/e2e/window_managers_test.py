@@ -120,6 +120,13 @@ class WindowManagerTest(unittest.TestCase):
         SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,maximized_horz"])
         self.back_at_its_size_and_place("horizontal maximisation left")
 
+    def test_full_screen(self):
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,fullscreen"])
+        self.in_state(["FULLSCREEN"], "full screen")
+        self.assertEqual(self.m.geometry()[2:], (1280, 1024))
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,fullscreen"])
+        self.back_at_its_size_and_place("full screen left")
+
     @unittest.skipUnless(WM == "mutter", "tiling by Super+Left is mutter's")
     def test_tiled_to_the_left_half(self):
         SESSION.run(["xdotool", "key", "super+Left"])
