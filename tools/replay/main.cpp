@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // morvel-replay: JSON lines in on standard input, one JSON line out for each, flushed at once.
 // A line longer than kLineLimit is answered with a BadCommand and never held whole; a read
-// or write error ends the tool with a message and exit code 2.
+// or write error ends the tool with a message and exit code 2. --help and --version answer
+// on standard output; any other argument is a usage error (exit 2), as with any tool here.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,26 @@ void Reply(const std::string& text) {
     }
 }
 
+constexpr const char* kUsage =
+    "Usage: morvel-replay [--help | --version]\n"
+    "Drives the Morvel calculator core without a window: one JSON command a line on standard\n"
+    "input, one JSON reply a line on standard output, at once. See morvel-replay(1).\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("morvel-replay " MORVEL_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "morvel-replay: unknown argument '%s'\n%s", argv[1], kUsage);
+        return 2;
+    }
 #if defined(_WIN32)
     // Replies are the same bytes on every platform: no "\r\n" for "\n".
     _setmode(_fileno(stdin), _O_BINARY);
