@@ -13,7 +13,8 @@ import sys
 source = os.path.abspath(sys.argv[1])
 clang_format = sys.argv[2] if len(sys.argv) > 2 else "clang-format-14"
 # Data, generated files and pictures carry no licence line of their own.
-NOT_SOURCE = re.compile(r"^(tests/data/|fuzz/corpus/|data/icons/)|^tests/install/expected-files.txt$|\.(png|ico|svg|json|tsv|md)$|^LICENSE$")
+NOT_SOURCE = re.compile(r"^(tests/data/|fuzz/corpus/|data/icons/)|\.(png|ico|svg|json|tsv|md)$|"
+                        r"^(LICENSE|tests/install/expected-files.txt|data/package/(changelog|copyright))$")
 
 files = subprocess.run(["git", "-C", source, "ls-files"], capture_output=True, text=True,
                        check=True).stdout.split()
