@@ -3,12 +3,20 @@
 # its copyright, changelog, manual pages and lintian overrides; the same bytes from the same
 # commit, whatever the umask, the build folder or the time of packaging.
 find_program(MORVEL_GZIP gzip REQUIRED)
+# The manual pages are checked as they are built where mandoc is (the test command installs
+# it, and its man_pages test insists on it).
+find_program(MORVEL_MANDOC mandoc)
 
 # Compressed as Debian wants them: gzip -9n, without name or time.
 set(package_docs ${CMAKE_CURRENT_BINARY_DIR}/package)
 foreach(source data/package/changelog data/man/morvel.1 data/man/morvel-replay.1)
   get_filename_component(name ${source} NAME)
+  set(lint "")
+  if(MORVEL_MANDOC AND source MATCHES "\\.1$")
+    set(lint COMMAND ${MORVEL_MANDOC} -T lint -W warning ${PROJECT_SOURCE_DIR}/${source})
+  endif()
   add_custom_command(OUTPUT ${package_docs}/${name}.gz
+    ${lint}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${package_docs}
     COMMAND ${MORVEL_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${package_docs}/${name}.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/${source})

@@ -40,6 +40,32 @@ class Replay:
         return rest, code
 
 
+class CommandLine(unittest.TestCase):
+    """As command-line tools on this system answer: --help and --version on standard output
+    with exit 0, anything else a usage on standard error with exit 2."""
+
+    def run_tool(self, *args):
+        return subprocess.run(TOOL + list(args), stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=60)
+
+    def test_help(self):
+        out = self.run_tool("--help")
+        self.assertEqual((out.returncode, out.stderr), (0, ""))
+        self.assertTrue(out.stdout.startswith("Usage: morvel-replay"), out.stdout)
+
+    def test_version(self):
+        out = self.run_tool("--version")
+        self.assertEqual((out.returncode, out.stderr), (0, ""))
+        self.assertRegex(out.stdout, r"^morvel-replay \d+\.\d+\.\d+\n$")
+
+    def test_unknown_argument(self):
+        for args in (["--frobnicate"], ["input.jsonl"], ["--help", "--version"], ["-h"]):
+            out = self.run_tool(*args)
+            self.assertEqual(out.returncode, 2, args)
+            self.assertEqual(out.stdout, "", args)
+            self.assertIn("Usage: morvel-replay", out.stderr, args)
+
+
 class ReplayPipe(unittest.TestCase):
     def setUp(self):
         self.r = Replay()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into a DESTDIR and checks what lands there: the file list, the desktop
-# entry and the AppStream metainfo, each validated by the desktop's own tools.
+# entry and the AppStream metainfo, each validated by the desktop's own tools, and no
+# library search path in any program, built or installed.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +21,15 @@ for png in "$dest"/usr/share/icons/hicolor/*x*/apps/*.png; do
   size=$(basename "$(dirname "$(dirname "$png")")")
   [ "$(identify -format '%wx%h' "$png")" = "$size" ] || { echo "wrong size: $png"; exit 1; }
 done
+# No program, built or installed, searches a folder of its own for libraries: an empty entry
+# of a RUNPATH would be the current directory.
+for program in "$build/bin/morvel" "$build/bin/morvel-replay" "$dest/usr/bin/morvel" "$dest/usr/bin/morvel-replay"; do
+  if readelf -d "$program" | grep -E 'RUNPATH|RPATH'; then
+    echo "$program has a library search path"
+    exit 1
+  fi
+done
+
 grep -qx 'Icon=org.morvel.Morvel' "$desktop"
 grep -qx 'Exec=morvel' "$desktop"
 echo "install tree and metadata are valid"
