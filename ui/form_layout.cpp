@@ -13,8 +13,6 @@ constexpr KeyFace kNormalFace{"通常", "通常", "通常の表示です。押�
 constexpr KeyFace kOnTopFace{"固定中", "固定中",
                              "最前面に固定しています。押すと通常の表示に戻します"};
 
-constexpr const char* kDigit = "数字を入力します";
-
 constexpr ControlSpec Btn(const char* name, int left, int top, int height, int tab, Key key,
                           const char* spoken, const char* description) {
     const QRect geometry(left, top, 58, height);
@@ -30,24 +28,24 @@ const std::array<ControlSpec, 24> kControls{{
     Btn("Button3", 132, 103, 25, 2, Key::Clear, "クリア", "入力中の数値を消します"),
     Btn("Button4", 196, 103, 25, 3, Key::Backspace, "一文字削除",
         "入力中の数値の最後の一文字を消します"),
-    Btn("Button5", 196, 227, 55, 4, Key::Equals, "イコール", "計算します"),
-    Btn("Button6", 132, 257, 25, 5, Key::Point, "小数点", "小数点を入力します"),
-    Btn("Button7", 132, 227, 25, 6, Key::Digit3, "", kDigit),
-    Btn("Button8", 132, 196, 25, 7, Key::Digit6, "", kDigit),
-    Btn("Button9", 196, 165, 56, 8, Key::Plus, "足す", "足し算"),
-    Btn("Button10", 196, 134, 25, 9, Key::Minus, "引く", "引き算"),
-    Btn("Button11", 132, 134, 25, 10, Key::Times, "掛ける", "掛け算"),
-    Btn("Button12", 68, 134, 25, 11, Key::Divide, "割る", "割り算"),
+    Btn("Button5", 196, 227, 55, 4, Key::Equals, "イコール", "計算して結果を表示します"),
+    Btn("Button6", 132, 257, 25, 5, Key::Point, "小数点", ""),
+    Btn("Button7", 132, 227, 25, 6, Key::Digit3, "", ""),
+    Btn("Button8", 132, 196, 25, 7, Key::Digit6, "", ""),
+    Btn("Button9", 196, 165, 56, 8, Key::Plus, "足す", ""),
+    Btn("Button10", 196, 134, 25, 9, Key::Minus, "引く", ""),
+    Btn("Button11", 132, 134, 25, 10, Key::Times, "掛ける", ""),
+    Btn("Button12", 68, 134, 25, 11, Key::Divide, "割る", ""),
     Btn("Button13", 4, 134, 25, 12, Key::Help, "ヘルプ", "何もしません"),
-    Btn("Button14", 4, 257, 25, 13, Key::Digit0, "", kDigit),
-    Btn("Button15", 68, 257, 25, 14, Key::Thousand, "ゼロ三つ", "000 を入力します"),
-    Btn("Button16", 68, 227, 25, 15, Key::Digit2, "", kDigit),
-    Btn("Button17", 4, 227, 25, 16, Key::Digit1, "", kDigit),
-    Btn("Button18", 68, 196, 25, 17, Key::Digit5, "", kDigit),
-    Btn("Button19", 4, 196, 25, 18, Key::Digit4, "", kDigit),
-    Btn("Button20", 132, 165, 25, 19, Key::Digit9, "", kDigit),
-    Btn("Button21", 68, 165, 25, 20, Key::Digit8, "", kDigit),
-    Btn("Button22", 4, 165, 25, 21, Key::Digit7, "", kDigit),
+    Btn("Button14", 4, 257, 25, 13, Key::Digit0, "", ""),
+    Btn("Button15", 68, 257, 25, 14, Key::Thousand, "ゼロ三つ", ""),
+    Btn("Button16", 68, 227, 25, 15, Key::Digit2, "", ""),
+    Btn("Button17", 4, 227, 25, 16, Key::Digit1, "", ""),
+    Btn("Button18", 68, 196, 25, 17, Key::Digit5, "", ""),
+    Btn("Button19", 4, 196, 25, 18, Key::Digit4, "", ""),
+    Btn("Button20", 132, 165, 25, 19, Key::Digit9, "", ""),
+    Btn("Button21", 68, 165, 25, 20, Key::Digit8, "", ""),
+    Btn("Button22", 4, 165, 25, 21, Key::Digit7, "", ""),
     {"CalcSpace", C::Label, QRect(4, 8, 250, 21), -1, std::nullopt, 16, "計算式", "組み立て中の式"},
 }};
 

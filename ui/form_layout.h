@@ -19,7 +19,8 @@ struct ControlSpec {
     int tabOrder;            // -1: takes no focus
     std::optional<Key> key;  // buttons: what they are; their caption comes with the key
     int fontPixels;
-    // What a screen reader says (UTF-8): empty for a button whose caption speaks well.
+    // What a screen reader says (UTF-8): the name, empty for a button whose caption speaks
+    // well; a description only where it adds to the name.
     const char* accessibleName = "";
     const char* accessibleDescription = "";
 };
@@ -36,6 +37,11 @@ struct KeyFace {
     const char* accessibleDescription;
 };
 const KeyFace& StayOnTopFace(bool onTop);
+
+// What a screen reader is told after a key that cleared the lines (AC), or the operand (C, or
+// "←" on its last character).
+inline constexpr const char* kAllClearedText = "計算をすべて消しました";
+inline constexpr const char* kOperandClearedText = "入力中の数値を消しました";
 
 struct MenuSpec {
     const char* name;

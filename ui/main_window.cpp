@@ -14,8 +14,9 @@
 #include <map>
 #include <vector>
 
+#include "accessible_factory.h"
+#include "announcer.h"
 #include "display_line.h"
-#include "display_line_accessible.h"
 #include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
@@ -37,7 +38,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // menu; this also spares the synchronous D-Bus look-up for one. Read when the bar is made.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(DisplayLineAccessibleFactory);
+        QAccessible::installFactory(AccessibleFactory);
         return true;
     }();
     (void)factoryInstalled;
@@ -135,16 +136,43 @@ void MainWindow::BuildControls() {
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     }
     tabOrder.front().second->setFocus();  // the first control in tab order takes the focus
+    announcer_ = new Announcer(client);
 }
 
 void MainWindow::PressKey(Key key) {
     Guarded([this, key] {
-        if (InfoOf(key).action == KeyAction::StayOnTop) {
+        const KeyAction action = InfoOf(key).action;
+        if (action == KeyAction::StayOnTop) {
             ToggleStayOnTop();
-        } else {
-            calc_.Press(key);
+            announcer_->Say(QString::fromUtf8(StayOnTopFace(staysOnTop_).caption));
+            return;
         }
+        const QString calcSpace = calcSpace_->text();
+        const QString result = resultDisplay_->text();
+        calc_.Press(key);  // a fault goes on to the error box, which says it itself
+        Announce(action, calcSpace, result);
     });
+}
+
+// What the key changed, said once: the result after "=", the expression after an operator,
+// the operand as typed after an entry key, and that the lines were cleared.
+void MainWindow::Announce(KeyAction action, const QString& calcSpaceBefore,
+                          const QString& resultBefore) {
+    const QString& calcSpace = calcSpace_->text();
+    const QString& result = resultDisplay_->text();
+    switch (action) {
+        case KeyAction::Equals: announcer_->Say(result); break;
+        case KeyAction::Operator: announcer_->Say(calcSpace); break;
+        case KeyAction::AllClear: announcer_->Say(QString::fromUtf8(kAllClearedText)); break;
+        case KeyAction::Clear: announcer_->Say(QString::fromUtf8(kOperandClearedText)); break;
+        case KeyAction::Entry:
+        case KeyAction::Backspace:
+            if (result == resultBefore && calcSpace == calcSpaceBefore) break;  // refused
+            announcer_->Say(result.isEmpty() ? QString::fromUtf8(kOperandClearedText) : result);
+            break;
+        case KeyAction::StayOnTop:
+        case KeyAction::None: break;
+    }
 }
 
 void MainWindow::SetCalcSpace(const std::u16string& text) {

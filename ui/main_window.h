@@ -16,6 +16,7 @@
 
 namespace morvel::ui {
 
+class Announcer;
 class DisplayLine;
 class KeyButton;
 namespace x11 {
@@ -57,8 +58,11 @@ private:
     QRect OnItsMonitor(QRect geometry) const;
     void ReturnFocusFromMenuBar();
 
+    void Announce(KeyAction action, const QString& calcSpaceBefore, const QString& resultBefore);
+
     DisplayLine* calcSpace_ = nullptr;
     DisplayLine* resultDisplay_ = nullptr;
+    Announcer* announcer_ = nullptr;
     KeyButton* stayOnTopKey_ = nullptr;
     bool staysOnTop_ = false;
 

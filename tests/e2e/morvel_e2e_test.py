@@ -288,8 +288,10 @@ class WindowTest(unittest.TestCase):
             names = sorted(b.name for b in m.buttons())
             self.assertEqual(names, sorted(k["accessibleName"] for k in KEYPAD.keys.values()))
             self.assertIn("オールクリア", names)  # words where a caption would not speak well
-            for b in m.buttons():
-                self.assertTrue(b.description, b.name)
+            # Descriptions only where they add to the name.
+            described = {b.name: b.description for b in m.buttons()}
+            self.assertTrue(described["オールクリア"])
+            self.assertEqual((described["7"], described["足す"]), ("", ""))
             seven = next(b for b in m.buttons() if b.name == "7")
             action = seven.queryAction()
             press = next(i for i in range(action.nActions) if action.getName(i) in ("press", "Press"))

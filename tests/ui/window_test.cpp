@@ -68,6 +68,9 @@ private slots:
     void keyScripts();
 
     void accessibilityTree();
+    void linesPlaceEachCharacterWhereItIsDrawn();
+    void whatChangedIsAnnouncedOnce_data();
+    void whatChangedIsAnnouncedOnce();
     void unshapedTextDrawsAsShaped();
 };
 
@@ -534,9 +537,15 @@ void WindowTest::accessibilityTree() {
                             "4",        "9",
                             "8",        "7"};
     QCOMPARE(keys.size(), 22);
+    // Descriptions only where they add to the name: none for the digits and operators, and
+    // none that repeats the name.
+    const QStringList described{"通常",       "オールクリア", "クリア",
+                                "一文字削除", "イコール",     "ヘルプ"};
     for (const QString& name : names) {
         QVERIFY2(keys.contains(name), qPrintable(name));
-        QVERIFY2(!keys[name]->text(QAccessible::Description).isEmpty(), qPrintable(name));
+        const QString description = keys[name]->text(QAccessible::Description);
+        QCOMPARE(!description.isEmpty(), described.contains(name));
+        QVERIFY2(description != name, qPrintable(name));
         QVERIFY(keys[name]->state().focusable);
     }
     QCOMPARE(lines.size(), 2);
@@ -558,6 +567,102 @@ void WindowTest::accessibilityTree() {
     QTRY_COMPARE(
         QAccessible::queryAccessibleInterface(w.Button(Key::StayOnTop))->text(QAccessible::Name),
         QStringLiteral("固定中"));
+}
+
+// A screen reader's review reads a line only where it can place its characters: each lies
+// where it is drawn, the text's end at the line's right edge, its line box on the bottom edge.
+void WindowTest::linesPlaceEachCharacterWhereItIsDrawn() {
+    LiveWindow w;
+    w.window->SetResultDisplay(u"12,345.6");
+    ui::DisplayLine* line = w.Line("ResultDisplay");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(line)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 8);
+    const QRect onScreen(line->mapToGlobal(QPoint(0, 0)), line->size());
+    const QRect last = text->characterRect(7);
+    QVERIFY2(qAbs(last.right() + 1 - onScreen.right() - 1) <= 1, "the end on the right edge");
+    QCOMPARE(last.bottom(), onScreen.bottom());
+    QCOMPARE(last.height(), QFontMetrics(line->font()).height());
+    int previousRight = text->characterRect(0).left() - 1;
+    for (int i = 0; i < 8; ++i) {
+        const QRect r = text->characterRect(i);
+        QVERIFY2(r.width() > 0 && r.left() >= previousRight, qPrintable(QString::number(i)));
+        previousRight = r.right();
+        QCOMPARE(text->offsetAtPoint(r.center()), i);  // and back
+    }
+    QCOMPARE(text->offsetAtPoint(onScreen.topLeft()), -1);  // above the text, left of it
+    QCOMPARE(text->characterRect(8), QRect());
+    // The ink lies inside the rectangles: the image of the line outside them is empty.
+    const QImage drawn = line->grab().toImage();
+    const QColor face = w.window->palette().color(QPalette::Window);
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y) != face) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    const QRect all = text->characterRect(0).united(last).translated(-onScreen.topLeft());
+    QVERIFY2(all.adjusted(-1, -1, 1, 1).contains(ink), "the characters where the ink is");
+    // Review by word and by line.
+    int start = 0, end = 0;
+    QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("12,345.6"));
+    QCOMPARE(text->textAtOffset(0, QAccessible::CharBoundary, &start, &end), QStringLiteral("1"));
+    w.window->SetCalcSpace(u"12 + 3 = ");
+    QAccessibleTextInterface* upper =
+        QAccessible::queryAccessibleInterface(w.Line("CalcSpace"))->textInterface();
+    QCOMPARE(upper->textAtOffset(5, QAccessible::WordBoundary, &start, &end).trimmed(),
+             QStringLiteral("3"));
+}
+
+namespace {
+
+// What the announcer was made to say: its text each time it showed.
+class AnnouncementLog : public QObject {
+public:
+    QStringList said;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            said << QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void WindowTest::whatChangedIsAnnouncedOnce_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("result") << "1 2 + 3 =" << QStringList{"1", "12", "12 +", "3", "15"};
+    QTest::newRow("operand as shown")
+        << "1 2 3 4 . 5" << QStringList{"1", "12", "123", "1,234", "1,234.", "1,234.5"};
+    QTest::newRow("refused key says nothing") << "0 0 000" << QStringList{"0"};
+    QTest::newRow("chained") << "2 * 3 -" << QStringList{"2", "2 *", "3", "6 -"};
+    QTest::newRow("cleared") << "5 C 6 AC"
+                             << QStringList{"5", ui::kOperandClearedText, "6", ui::kAllClearedText};
+    QTest::newRow("backspace") << "5 6 ← ←" << QStringList{"5", "56", "5", ui::kOperandClearedText};
+    QTest::newRow("stay on top") << "通常 通常" << QStringList{"固定中", "通常"};
+    QTest::newRow("question mark") << "?" << QStringList{};
+    QTest::newRow("error says nothing more") << "8 / 0 =" << QStringList{"8", "8 /", "0"};
+}
+
+// After each key what changed is said once, to the screen reader alone: the window shows the
+// same and the focus stays where the click put it.
+void WindowTest::whatChangedIsAnnouncedOnce() {
+    QFETCH(QString, keys);
+    QFETCH(QStringList, said);
+    LiveWindow w;
+    auto* announcer = w.window->findChild<QWidget*>(QStringLiteral("Announcer"));
+    QVERIFY(announcer);
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
+    AnnouncementLog log;
+    announcer->installEventFilter(&log);
+    w.Run(keys.toStdU16String());
+    QCOMPARE(log.said, said);
+    QVERIFY(!announcer->isVisible() && announcer->size().isEmpty());
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));  // where the click put it
 }
 
 // The keys, the menu bar and the lines draw their texts without shaping, for start-up;

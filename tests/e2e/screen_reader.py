@@ -1,0 +1,64 @@
+# SPDX-License-Identifier: MIT
+"""A screen reader in a private X session (xsession.py), all from Debian's packages and all
+ended by process id with the session: the accessibility bus, toolkit accessibility switched
+on in the session's own settings, speech-dispatcher with espeak-ng speaking into libao's null
+driver and logging every text it is given, and Orca. What Orca said is read from
+speech-dispatcher's log ("Incoming text: |...|")."""
+import os
+import re
+import subprocess
+import time
+
+INCOMING = re.compile(r"Incoming text: \|(.*?)\|", re.S)
+
+
+class ScreenReader:
+    def __init__(self, session):
+        self.x = session
+        home = session.env["HOME"]
+        for name in ("NO_AT_BRIDGE", "QT_ACCESSIBILITY"):
+            session.env.pop(name, None)
+        session.procs.append(session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+        session.run(["gsettings", "set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"])
+        config = os.path.join(home, "speechd")
+        self.log_dir = os.path.join(home, "speechd-log")
+        os.makedirs(os.path.join(config, "modules"))
+        os.makedirs(self.log_dir)
+        with open(os.path.join(config, "speechd.conf"), "w") as f:
+            f.write(f'LogLevel 5\nLogDir "{self.log_dir}"\nAudioOutputMethod "libao"\n'
+                    'DefaultModule espeak-ng\nAddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
+                    'DefaultLanguage "ja"\n')
+        open(os.path.join(config, "modules", "espeak-ng.conf"), "w").close()
+        with open(os.path.join(home, ".libao"), "w") as f:
+            f.write("default_driver=null\n")
+        socket = os.path.join(home, "speechd.sock")
+        session.env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+        speechd = session.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--log-level", "5",
+                                 "--log-dir", self.log_dir, "--config-dir", config,
+                                 "--socket-path", socket, "--communication-method", "unix_socket"],
+                                start_new_session=True)
+        session.groups.append(speechd.pid)  # its speech modules go with it
+        session.wait_for(lambda: os.path.exists(socket), "speech-dispatcher")
+        self.debug = os.path.join(home, "orca-debug.txt")
+        self.orca = session.start(["orca", "--replace", "--debug-file", self.debug])
+        session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
+
+    def said(self, since=0):
+        """Every text Orca has had spoken, as it was given, without speech markup."""
+        log = os.path.join(self.log_dir, "speech-dispatcher.log")
+        if not os.path.exists(log):
+            return []
+        with open(log, encoding="utf-8", errors="replace") as f:
+            texts = INCOMING.findall(f.read())
+        return [re.sub(r"<[^>]+>", "", t).strip() for t in texts][since:]
+
+    def mark(self):
+        return len(self.said())
+
+    def wait_said(self, since, text, timeout=15):
+        """The texts said since the mark, once one of them holds text."""
+        return self.x.wait_for(lambda: any(text in t for t in self.said(since)) and self.said(since),
+                               f"Orca to say {text!r} (it said {self.said(since)})", timeout)
+
+    def key(self, name):
+        self.x.run(["xdotool", "key", name])
