@@ -7,10 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <vector>
 
@@ -21,7 +19,7 @@
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "key_button.h"
-#include "x11_window.h"
+#include "window_size_keeper.h"
 
 namespace morvel::ui {
 namespace {
@@ -54,16 +52,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setMinimumSize(storedSize_);
     resize(storedSize_);
     winId();  // the native window, hidden, so that its state can be watched from the start
-    watch_ = std::make_unique<x11::WindowWatch>(
-        windowHandle(), [this](x11::Change change) { WindowManagerChanged(change); });
-    // Qt may learn of a new monitor, and its scale, only after the notification that moved
-    // the window there.
-    connect(windowHandle(), &QWindow::screenChanged, this,
-            [this] { WindowManagerChanged(x11::Change::Geometry); });
+    // "Always on top" set or cleared from the window manager's own menu: the key shows it,
+    // and its next press switches from the real state.
+    sizeKeeper_ = new WindowSizeKeeper(this, storedSize_, [this](bool keptAbove) {
+        if (keptAbove == staysOnTop_) return;
+        SetStaysOnTop(keptAbove);
+        ShowStayOnTopState();
+    });
     Guarded([this] { calc_.FormCreate(); });
 }
 
-MainWindow::~MainWindow() { watch_.reset(); }
+MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenu() {
     auto* bar = new QMenuBar(this);
@@ -236,104 +235,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Many notifications come in a burst: one look at the server after Qt has handled them.
-void MainWindow::WindowManagerChanged(x11::Change change) {
-    if (change == x11::Change::State) FollowKeptAbove();
-    // A request refused before is judged anew.
-    if (change == x11::Change::GrabEnded || change == x11::Change::Hints) requested_.reset();
-    if (checkQueued_) return;
-    checkQueued_ = true;
-    QMetaObject::invokeMethod(this, &MainWindow::FollowWindowManager, Qt::QueuedConnection);
-}
-
-// "Always on top" set or cleared from the window manager's own menu: the key shows it, and
-// its next press switches from the real state. Read as the state's change arrives, before
-// any later key can be pressed.
-void MainWindow::FollowKeptAbove() {
-    Guarded([this] {
-        const std::optional<x11::WindowFacts> facts = x11::ReadFacts(windowHandle());
-        if (!facts || facts->keptAbove == staysOnTop_) return;
-        SetStaysOnTop(facts->keptAbove);
-        ShowStayOnTopState();
-    });
-}
-
-QSize MainWindow::StoredNativeSize() const {
-    const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : 1.0;
-    return QSize(qRound(storedSize_.width() * ratio), qRound(storedSize_.height() * ratio));
-}
-
-// The geometry moved, where it fits, wholly onto the work area of the monitor the window is
-// on; all in the server's pixels, which a monitor's origin keeps whatever its scale.
-QRect MainWindow::OnItsMonitor(QRect geometry) const {
-    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
-    if (!screen) return geometry;
-    const QRect all = screen->geometry();
-    const QRect free = screen->availableGeometry();
-    const qreal ratio = screen->devicePixelRatio();
-    // Rounded in, so that a scale that is not whole never reaches past the monitor.
-    const auto native = [&](QPoint p) {
-        return all.topLeft() + QPoint(int(std::ceil((p.x() - all.left()) * ratio)),
-                                      int(std::ceil((p.y() - all.top()) * ratio)));
-    };
-    const QRect room(native(free.topLeft()),
-                     QSize(int(free.width() * ratio), int(free.height() * ratio)));
-    if (geometry.width() > room.width() || geometry.height() > room.height()) return geometry;
-    geometry.moveLeft(
-        std::clamp(geometry.left(), room.left(), room.right() - geometry.width() + 1));
-    geometry.moveTop(std::clamp(geometry.top(), room.top(), room.bottom() - geometry.height() + 1));
-    return geometry;
-}
-
-// The window keeps its stored size at its place, and takes whatever size the window manager
-// gives by a state of its own (maximised in one or both directions, tiled, full screen); it
-// never asks for a size while in such a state, and asks once more only when the server's
-// answer changes, so that it never fights the window manager.
-void MainWindow::FollowWindowManager() {
-    checkQueued_ = false;
-    Guarded([this] {
-        const std::optional<x11::WindowFacts> facts = x11::ReadFacts(windowHandle());
-        if (!facts) return;
-        const QRect now = facts->geometry;
-        const std::optional<QRect> before = std::exchange(lastSeen_, now);
-        if (!facts->viewable || facts->minimised || facts->sizedByWindowManager) {
-            requested_.reset();
-            watch_->WatchReleases(false);
-            return;
-        }
-        const QSize stored = StoredNativeSize();
-        // Moved as it was, without a new size: the window manager's or the user's new place.
-        if (!place_ || now.size() == stored ||
-            (before && before->size() == now.size() && before->topLeft() != now.topLeft())) {
-            place_ = now.topLeft();
-        }
-        QRect target(*place_, stored);
-        // New to this monitor's scale, or just made: wholly on the monitor where it fits.
-        if (stored != std::exchange(lastStoredNative_, stored)) target = OnItsMonitor(target);
-        if (now == target) {
-            requested_.reset();
-            watch_->WatchReleases(false);
-            return;
-        }
-        // A drag of the frame is the window manager's: the size comes back when it ends. A
-        // request refused already is asked again only once an interactive resize may have
-        // ended, or the server's answer changes.
-        if (facts->buttonHeld || (requested_ == target && requestedFrom_ == now)) {
-            watch_->WatchReleases(true);
-            return;
-        }
-        requested_ = target;
-        requestedFrom_ = now;
-        x11::RequestGeometry(windowHandle(), target);
-    });
-}
-
 // Where no X11 window manager is (offscreen, Wayland): the size snaps back unless the
 // window system gives a state of its own.
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (!watch_->active() && !(windowState() & free) && size() != storedSize_) {
+    if (!sizeKeeper_->Active() && !(windowState() & free) && size() != storedSize_) {
         resize(storedSize_);
     }
 }

@@ -5,10 +5,7 @@
 // but for the stay-on-top key, which is the window's own.
 #include <QMainWindow>
 #include <QPointer>
-#include <QRect>
 #include <QSize>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "calc_display.h"
@@ -19,10 +16,7 @@ namespace morvel::ui {
 class Announcer;
 class DisplayLine;
 class KeyButton;
-namespace x11 {
-class WindowWatch;
-enum class Change;
-}  // namespace x11
+class WindowSizeKeeper;
 
 class MainWindow : public QMainWindow, public CalcDisplay {
     Q_OBJECT
@@ -51,11 +45,6 @@ private:
     void ToggleStayOnTop();
     void SetLine(DisplayLine* line, const QString& text);
     void ShowStayOnTopState();
-    void WindowManagerChanged(x11::Change change);
-    void FollowKeptAbove();
-    void FollowWindowManager();
-    QSize StoredNativeSize() const;
-    QRect OnItsMonitor(QRect geometry) const;
     void ReturnFocusFromMenuBar();
 
     void Announce(KeyAction action, const QString& calcSpaceBefore, const QString& resultBefore);
@@ -66,15 +55,8 @@ private:
     KeyButton* stayOnTopKey_ = nullptr;
     bool staysOnTop_ = false;
 
-    // The size model (docs/architecture.md), in the server's device pixels.
-    QSize storedSize_;  // device-independent, as laid out
-    std::unique_ptr<x11::WindowWatch> watch_;
-    bool checkQueued_ = false;
-    std::optional<QRect> lastSeen_;  // the geometry the server reported last
-    std::optional<QPoint> place_;    // where the window keeps its fixed size
-    QSize lastStoredNative_;
-    std::optional<QRect> requested_;      // the last request, and what the server had then
-    std::optional<QRect> requestedFrom_;  // (asked again only when that changes)
+    QSize storedSize_;                        // device-independent, as laid out
+    WindowSizeKeeper* sizeKeeper_ = nullptr;  // a child
 
     QPointer<QWidget> focusBeforeMenu_;  // the key that the menu bar's keyboard use took it from
     Calculator calc_{*this};

@@ -39,6 +39,12 @@ class ScreenReader:
                                 start_new_session=True)
         session.groups.append(speechd.pid)  # its speech modules go with it
         session.wait_for(lambda: os.path.exists(socket), "speech-dispatcher")
+        # Orca ends itself when a call to an application takes longer than ten seconds, which
+        # a loaded test machine can take; its own customization file turns that check off.
+        orca_dir = os.path.join(session.env["XDG_DATA_HOME"], "orca")
+        os.makedirs(orca_dir)
+        with open(os.path.join(orca_dir, "orca-customizations.py"), "w") as f:
+            f.write("import orca.settings\norca.settings.timeoutTime = 0\n")
         self.debug = os.path.join(home, "orca-debug.txt")
         self.orca = session.start(["orca", "--replace", "--debug-file", self.debug])
         session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
@@ -57,8 +63,12 @@ class ScreenReader:
 
     def wait_said(self, since, text, timeout=15):
         """The texts said since the mark, once one of them holds text."""
-        return self.x.wait_for(lambda: any(text in t for t in self.said(since)) and self.said(since),
-                               f"Orca to say {text!r} (it said {self.said(since)})", timeout)
+        try:
+            return self.x.wait_for(lambda: any(text in t for t in self.said(since)) and self.said(since),
+                                   f"Orca to say {text!r}", timeout)
+        except TimeoutError as e:
+            alive = "running" if self.orca.poll() is None else f"ended with {self.orca.returncode}"
+            raise TimeoutError(f"{e}; it said {self.said(since)}; Orca {alive}") from None
 
     def key(self, name):
         self.x.run(["xdotool", "key", name])

@@ -52,19 +52,20 @@ class ScreenReaderTest(unittest.TestCase):
             cls.session.close()
 
     def focus(self, caption):
-        """Tab to the key, as a user of the keyboard does; what Orca said of it."""
+        """Tab to the key, as a user of the keyboard does, each key heard before the next Tab;
+        what Orca said of the key."""
+        by_tab = {k["tab"]: k for k in KEYPAD.keys.values()}
         target = KEYPAD.keys[caption]["tab"]
-        steps = (target - self.at) % len(KEYPAD.keys)
-        mark = self.reader.mark()
-        for _ in range(steps):
+        said = []
+        while self.at != target:
+            key = by_tab[(self.at + 1) % len(by_tab)]
+            mark = self.reader.mark()
             self.reader.key("Tab")
-            time.sleep(0.05)
-        type(self).at = target
-        if steps == 0:
-            return []
-        said = self.reader.wait_said(mark, KEYPAD.keys[caption]["accessibleName"])
-        time.sleep(0.3)  # the description, where there is one
-        return self.reader.said(mark)
+            self.reader.wait_said(mark, key["accessibleName"] + " push button")
+            type(self).at = key["tab"]
+            time.sleep(0.1 if self.at != target else 0.5)  # the description, where there is one
+            said = self.reader.said(mark)
+        return said
 
     def press(self, caption, expected=None):
         """Space on the key; the texts said, once the expected one is among them."""

@@ -32,8 +32,12 @@ def main():
                 if time.monotonic() > end or weston.poll() is not None:
                     raise RuntimeError("weston did not start")
                 time.sleep(0.05)
+            # The window draws into shared memory as any widget window does; without a client
+            # buffer integration Qt loads no EGL, whose Mesa driver, unloaded at exit, leaves an
+            # allocation that the sanitizer run cannot tell from the program's own.
             env.update(WAYLAND_DISPLAY="morvel-wl", QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1",
-                       QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
+                       QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1",
+                       QT_WAYLAND_CLIENT_BUFFER_INTEGRATION="none")
             program = subprocess.Popen([morvel], env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.PIPE, text=True, errors="replace")
             lines = queue.Queue()
