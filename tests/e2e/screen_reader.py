@@ -9,7 +9,7 @@ import re
 import subprocess
 import time
 
-INCOMING = re.compile(r"Incoming text: \|(.*?)\|", re.S)
+INCOMING = re.compile(rb"Incoming text: \|(.*?)\|", re.S)
 
 
 class ScreenReader:
@@ -22,6 +22,7 @@ class ScreenReader:
         session.run(["gsettings", "set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"])
         config = os.path.join(home, "speechd")
         self.log_dir = os.path.join(home, "speechd-log")
+        self.read_to, self.pending, self.texts = 0, b"", []
         os.makedirs(os.path.join(config, "modules"))
         os.makedirs(self.log_dir)
         with open(os.path.join(config, "speechd.conf"), "w") as f:
@@ -50,13 +51,24 @@ class ScreenReader:
         session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
 
     def said(self, since=0):
-        """Every text Orca has had spoken, as it was given, without speech markup."""
+        """Every text Orca has had spoken, as it was given, without speech markup. The log grows
+        by megabytes a minute at this level, so only what was added since the last call is read."""
         log = os.path.join(self.log_dir, "speech-dispatcher.log")
-        if not os.path.exists(log):
-            return []
-        with open(log, encoding="utf-8", errors="replace") as f:
-            texts = INCOMING.findall(f.read())
-        return [re.sub(r"<[^>]+>", "", t).strip() for t in texts][since:]
+        if os.path.exists(log):
+            with open(log, "rb") as f:
+                f.seek(self.read_to)
+                chunk = f.read()
+            self.read_to += len(chunk)
+            pending = self.pending + chunk
+            end = 0
+            for m in INCOMING.finditer(pending):
+                text = m.group(1).decode("utf-8", errors="replace")
+                self.texts.append(re.sub(r"<[^>]+>", "", text).strip())
+                end = m.end()
+            rest = pending[end:]
+            start = rest.rfind(b"Incoming text: |")  # a text not yet written whole
+            self.pending = rest[start:] if start >= 0 else rest[-len(b"Incoming text: |"):]
+        return self.texts[since:]
 
     def mark(self):
         return len(self.said())

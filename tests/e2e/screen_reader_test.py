@@ -47,7 +47,8 @@ class ScreenReaderTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         try:
-            assert cls.m.close() == 0
+            code = cls.m.close()
+            assert code == 0, f"exit code {code}: {cls.session.log_of(cls.m.proc)}"
         finally:
             cls.session.close()
 

@@ -25,6 +25,7 @@ class XSession:
         ["M1 1280/338x1024/271+0+0 screen", "M2 1280/169x1024/135+1280+0 none"]."""
         self.procs = []
         self.groups = []  # process groups ended as a whole
+        self.logs = {}  # process id -> the file its output goes to
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-x-")
         home = self.tmp.name
         read_fd, write_fd = os.pipe()
@@ -83,10 +84,21 @@ class XSession:
         raise TimeoutError("waited in vain for " + what)
 
     def start(self, args, **kw):
-        proc = subprocess.Popen(args, env=kw.pop("env", self.env), stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, **kw)
+        """Starts a process of the session. Its output goes to a file of its own (log_of), not
+        to a pipe, which a long run would fill and so stop the process in its next write."""
+        log = tempfile.NamedTemporaryFile(dir=self.tmp.name, prefix=os.path.basename(args[0]) + "-",
+                                          suffix=".log", delete=False)
+        with log:
+            proc = subprocess.Popen(args, env=kw.pop("env", self.env), stdout=log,
+                                    stderr=subprocess.STDOUT, **kw)
         self.procs.append(proc)
+        self.logs[proc.pid] = log.name
         return proc
+
+    def log_of(self, proc, tail=4000):
+        """The end of what a process started here wrote."""
+        with open(self.logs[proc.pid], encoding="utf-8", errors="replace") as f:
+            return f.read()[-tail:]
 
     def windows_of(self, pid):
         """Top-level client windows (ids) of a process, from the window manager's list."""
@@ -109,9 +121,8 @@ class XSession:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-            for stream in (proc.stdout, proc.stderr):
-                if stream:
-                    stream.close()
+            if proc.stdout:
+                proc.stdout.close()
         for group in self.groups:  # what the bus started on demand
             try:
                 os.killpg(group, signal.SIGKILL)
