@@ -39,6 +39,14 @@ class ScreenReaderTest(unittest.TestCase):
         cls.session = XSession(width=1280, height=1024, wm="openbox")
         cls.reader = ScreenReader(cls.session)
         env = dict(cls.session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if os.environ.get("MORVEL_SANITIZED"):
+            # With a screen reader listening, Qt 6.4's accessibility bridge and libdbus lose
+            # small objects of their own at exit, at random: a copy of a key event held for the
+            # reader's answer when that answer comes after the key's window is gone, a message
+            # still queued on the accessibility bus. Neither library has symbols that a
+            # suppression could name, so this program alone runs without the exit-time leak
+            # check; every other sanitizer check stays, and the other tests check leaks.
+            env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         cls.m = Morvel(cls.session, MORVEL, KEYPAD, env=env, accessible=False)
         cls.m.activate()
         cls.at = 0  # the tab position of the key that has the focus: the first, at start
