@@ -84,22 +84,22 @@ void WindowTest::controlsFollowTheLayoutTable_data() {
 // Each control where the table puts it, as the table makes it, in the client area.
 void WindowTest::controlsFollowTheLayoutTable() {
     QFETCH(int, row);
-    const ui::ControlSpec& spec = ui::FormLayout()[static_cast<std::size_t>(row)];
+    const ui::ControlSpec& control = ui::FormLayout()[static_cast<std::size_t>(row)];
     LiveWindow w;
-    auto* widget = w.window->findChild<QWidget*>(QString::fromLatin1(spec.name));
+    auto* widget = w.window->findChild<QWidget*>(QString::fromLatin1(control.name));
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), spec.geometry);  // relative to the client area
+    QCOMPARE(widget->geometry(), control.geometry);  // relative to the client area
     QCOMPARE(widget->parentWidget(), w.window->centralWidget());
-    QCOMPARE(widget->font().pixelSize(), spec.fontPixels);
+    QCOMPARE(widget->font().pixelSize(), control.fontPixels);
     QCOMPARE(widget->font().families().value(0), QStringLiteral("Segoe UI"));
     QVERIFY(widget->font().families().contains(QStringLiteral("Noto Sans CJK JP")));
     QVERIFY(widget->isVisible());
     QVERIFY(widget->isEnabled());
-    if (spec.cls == ui::ControlClass::Button) {
+    if (control.cls == ui::ControlClass::Button) {
         auto* button = qobject_cast<QPushButton*>(widget);
         QVERIFY(button);
-        QCOMPARE(button, w.Button(*spec.key));
-        QCOMPARE(button->text(), QStringView(InfoOf(*spec.key).caption).toString());
+        QCOMPARE(button, w.Button(*control.key));
+        QCOMPARE(button->text(), QStringView(InfoOf(*control.key).caption).toString());
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         QVERIFY(!button->isDefault() || button->hasFocus());
         // The tab position: count steps from the first key along the focus chain.
@@ -109,7 +109,7 @@ void WindowTest::controlsFollowTheLayoutTable() {
             at = at->nextInFocusChain();
             if (qobject_cast<QPushButton*>(at)) ++steps;
         }
-        QCOMPARE(steps, spec.tabOrder);
+        QCOMPARE(steps, control.tabOrder);
     } else {
         auto* line = qobject_cast<ui::DisplayLine*>(widget);
         QVERIFY(line);
