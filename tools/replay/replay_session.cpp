@@ -121,8 +121,12 @@ std::string ReplaySession::Guarded(Parse parse) {
         return Dispatch(parse());
     } catch (const BadCommand& e) {
         return ErrorLine("BadCommand", e.what());
-    } catch (const json::exception& e) {
-        return ErrorLine("BadCommand", e.what());
+    } catch (const json::parse_error& e) {
+        // Our own words: the library's change from one release to the next.
+        return ErrorLine("BadCommand",
+                         "not a JSON text: the fault is at byte " + std::to_string(e.byte));
+    } catch (const json::exception&) {
+        return ErrorLine("BadCommand", "the command cannot be read");
     } catch (const std::bad_alloc&) {
         return ErrorLine("OutOfMemory", "not enough memory for this command");
     } catch (const std::exception& e) {
