@@ -22,7 +22,7 @@ void OnSignal(int) {
 }
 
 void SetHandler(void (*handler)(int)) {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

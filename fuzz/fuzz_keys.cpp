@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlainDisplay display;
     Calculator calc(display);
     calc.FormCreate();
+    const auto view = [&] {
+        return test::CalcView{calc.State(), display.calcSpace, display.resultDisplay};
+    };
     const auto broken = test::PressCheckingInvariants(
         {[&]() -> std::optional<Key> {
              while (!in.empty()) {
@@ -26,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              }
              return std::nullopt;
          },
-         [&](Key k) { return test::PressCatchingFaults(calc, k).has_value(); },
-         [&] {
-             return test::CalcView{calc.State(), display.calcSpace, display.resultDisplay};
-         }});
+         [&](Key k) { return test::PressCatchingFaults(calc, k).has_value(); }, view});
     if (broken) {
         std::fprintf(stderr, "invariant broken: %s\n", broken->c_str());
         std::abort();

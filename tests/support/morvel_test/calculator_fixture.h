@@ -38,11 +38,11 @@ public:
     // Presses the keys that next() gives until it gives none, checking the invariants after
     // each; the first broken one, or nothing.
     std::optional<std::string> PressCheckingInvariants(std::function<std::optional<Key>()> next) {
+        const auto view = [this] {
+            return CalcView{calc.State(), display.calcSpace, display.resultDisplay};
+        };
         return test::PressCheckingInvariants(
-            {std::move(next), [this](Key k) { return Press(k).has_value(); },
-             [this] {
-                 return CalcView{calc.State(), display.calcSpace, display.resultDisplay};
-             }});
+            {std::move(next), [this](Key k) { return Press(k).has_value(); }, view});
     }
 
     PlainDisplay display;
