@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 source = os.path.abspath(sys.argv[1])
-clang_format = sys.argv[2] if len(sys.argv) > 2 else "clang-format-14"
+clang_format = sys.argv[2] if len(sys.argv) > 2 else "clang-format"
 # Data, generated files and pictures carry no licence line of their own.
 NOT_SOURCE = re.compile(r"^(tests/data/|fuzz/corpus/|data/icons/)|\.(png|ico|svg|json|tsv|md)$|"
                         r"^(LICENSE|tests/install/expected-files.txt|data/package/(changelog|copyright))$")
