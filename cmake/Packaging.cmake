@@ -35,6 +35,7 @@ install(FILES data/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR
 # set where GNUInstallDirs is included).
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageMemberModes.cmake)
 
 # The archive's times are the commit's unless the packager sets SOURCE_DATE_EPOCH.
 execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct

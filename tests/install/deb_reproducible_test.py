@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The same commit gives the same package: two clones in different folders, each built with
-the release preset and packaged with cpack a minute apart, without SOURCE_DATE_EPOCH set,
-give .debs that are the same byte for byte. On a difference it says which member of the
+the release preset and packaged with cpack a minute apart, the second under umask 077,
+without SOURCE_DATE_EPOCH set, give .debs that are the same byte for byte. On a difference it says which member of the
 archive, which file in it and which field (mode, owner, time, size, contents) differ.
 
     deb_reproducible_test.py SOURCE_DIR"""
@@ -16,14 +16,18 @@ import tempfile
 import time
 
 
-def build(source, clone):
-    subprocess.run(["git", "clone", "-q", source, clone], check=True)
-    env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
-    for args in (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"]):
-        subprocess.run(args, cwd=clone, env=env, check=True, stdout=subprocess.DEVNULL)
+def build(source, clone, umask):
+    old = os.umask(umask)
+    try:
+        subprocess.run(["git", "clone", "-q", source, clone], check=True)
+        env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+        for args in (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"],
+                     ["cpack", "-G", "DEB", "--config", "build/release/CPackConfig.cmake", "-B",
+                      "package"]):
+            subprocess.run(args, cwd=clone, env=env, check=True, stdout=subprocess.DEVNULL)
+    finally:
+        os.umask(old)
     out = os.path.join(clone, "package")
-    subprocess.run(["cpack", "-G", "DEB", "--config", "build/release/CPackConfig.cmake", "-B", out],
-                   cwd=clone, env=env, check=True, stdout=subprocess.DEVNULL)
     debs = [f for f in os.listdir(out) if f.endswith(".deb")]
     with open(os.path.join(out, debs[0]), "rb") as f:
         return f.read()
@@ -81,9 +85,9 @@ def differences(a, b):
 def main():
     source = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="morvel-repro-") as tmp:
-        first = build(source, os.path.join(tmp, "a"))
+        first = build(source, os.path.join(tmp, "a"), 0o022)
         time.sleep(60)  # a minute apart: a time of packaging or of checkout would show
-        second = build(source, os.path.join(tmp, "elsewhere", "deeper", "b"))
+        second = build(source, os.path.join(tmp, "elsewhere", "deeper", "b"), 0o077)
     if first != second:
         sys.exit("the two packages differ:\n" + "\n".join(differences(first, second)))
     print(f"the same package twice, {len(first)} bytes")

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Builds the .deb with cpack under a strict umask (077) and checks it as a Debian maintainer
-would: lintian -I -E --pedantic with no error and no warning, every folder 0755 and every file
-0644 or 0755, its control fields, no RUNPATH in either program and hardening-check passing for
+would: lintian -I -E --pedantic with no error and no warning, the archive's own members 0644,
+every folder 0755 and every file 0644 or 0755, its control fields, no RUNPATH in either program and hardening-check passing for
 both (the one fortify finding overridden with its reason). Then, as root only (as CI runs
 it), installs it with dpkg, starts the installed program under Xvfb, closes it through the
 window manager and removes the package again.
@@ -57,6 +57,15 @@ def check_lintian(deb):
 
 
 def check_modes(deb, tmp):
+    # The archive's own members first: dpkg-deb writes them 0644 whatever the umask.
+    with open(deb, "rb") as f:
+        archive = f.read()
+    at = 8
+    while at < len(archive):
+        header = archive[at:at + 60]
+        size = int(header[48:58])
+        assert header[40:48].strip() == b"100644", f"{header[:16].strip()}: {header[40:48]}"
+        at += 60 + size + (size & 1)
     data = os.path.join(tmp, "data.tar")
     with open(data, "wb") as f:
         f.write(subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True,
@@ -73,7 +82,21 @@ def check_modes(deb, tmp):
             assert (m.uid, m.gid) == (0, 0), f"{m.name}: owned by {m.uid}:{m.gid}"
 
 
-def check_programs(deb, tmp):
+def toolchain_marks_cfi(build, tmp):
+    """Whether this toolchain gives a program x86's control-flow marks at all: the linker keeps
+    them only where every object has them, the C library's start files too, which one release
+    builds so and another does not."""
+    cache = open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8").read()
+    compiler = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.*)$", cache, re.M).group(1)
+    source, program = os.path.join(tmp, "cfi.cpp"), os.path.join(tmp, "cfi")
+    with open(source, "w") as f:
+        f.write("int main() { return 0; }\n")
+    built = subprocess.run([compiler, "-fcf-protection", source, "-o", program], capture_output=True)
+    return built.returncode == 0 and "IBT, SHSTK" in run("readelf", "-n", program)
+
+
+def check_programs(deb, tmp, cfi):
+    arch = run("dpkg-deb", "-f", deb, "Architecture").strip()
     root = os.path.join(tmp, "root")
     run("dpkg-deb", "-x", deb, root)
     for program in PROGRAMS:
@@ -84,8 +107,12 @@ def check_programs(deb, tmp):
         print(report)
         for line in report.splitlines()[1:]:
             name, _, verdict = line.strip().partition(": ")
-            if name in ("Stack clash protection", "Control flow integrity"):
-                continue  # not among Debian's default flags on this release
+            if name == "Stack clash protection" and verdict.startswith("unknown, no -fstack"):
+                continue  # no frame large enough to probe; the flag is checked on the build lines
+            if name == "Control flow integrity" and not cfi:
+                continue
+            if name == "Branch Protection" and arch != "arm64":
+                continue  # an arm64 feature: the line means nothing elsewhere
             if name == "Fortify Source functions" and verdict.startswith("no, only unprotected"):
                 overrides = open(os.path.join(root, "usr/share/lintian/overrides/morvel")).read()
                 assert f"hardening-no-fortify-functions [{program}]" in overrides, program
@@ -142,7 +169,10 @@ def main():
         check_fields(deb)
         check_lintian(deb)
         check_modes(deb, tmp)
-        check_programs(deb, tmp)
+        cfi = toolchain_marks_cfi(build, tmp)
+        if not cfi:
+            print("control-flow marks not judged: this toolchain gives no program any")
+        check_programs(deb, tmp, cfi)
         print("the package is lintian clean, hardened, without RUNPATH, and 0755/0644 under umask 077")
         if os.geteuid() != 0:
             print("SKIPPED: installing a package needs root; CI runs this as root.")
