@@ -119,8 +119,12 @@ void WindowSizeKeeper::Follow() {
             watch_->WatchReleases(true);
             return;
         }
+        // Refused requests are never answered, and an interactive resize need not end with
+        // any event of this window (kwin 6 ends its keyboard resize without giving the focus
+        // back): the next release anywhere is when to look again.
         requested_ = target;
         requestedFrom_ = now;
+        watch_->WatchReleases(true);
         x11::RequestGeometry(window, target);
     });
 }
