@@ -66,6 +66,9 @@ void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // The alert's own description is what a screen reader reads with it; a label is read only
+    // by some releases, and not when its text is short of words, as a Japanese message is.
+    box.setAccessibleDescription(text);
     FitToScreen(box);
     box.exec();
 }

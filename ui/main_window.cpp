@@ -143,7 +143,7 @@ void MainWindow::PressKey(Key key) {
         const KeyAction action = InfoOf(key).action;
         if (action == KeyAction::StayOnTop) {
             ToggleStayOnTop();
-            announcer_->Say(QString::fromUtf8(StayOnTopFace(staysOnTop_).caption));
+            announcer_->SayNewName(QString::fromUtf8(StayOnTopFace(staysOnTop_).caption));
             return;
         }
         const QString calcSpace = calcSpace_->text();

@@ -2,7 +2,7 @@
 """A screen reader in a private X session (xsession.py), all from Debian's packages and all
 ended by process id with the session: the accessibility bus, toolkit accessibility switched
 on in the session's own settings, speech-dispatcher with espeak-ng speaking into libao's null
-driver and logging every text it is given, and Orca. What Orca said is read from
+driver and logging every text it is given, and Orca in a PID namespace of its own. What Orca said is read from
 speech-dispatcher's log ("Incoming text: |...|")."""
 import os
 import re
@@ -10,6 +10,15 @@ import subprocess
 import time
 
 INCOMING = re.compile(rb"Incoming text: \|(.*?)\|", re.S)
+
+
+def own_pid_namespace():
+    """The command prefix that runs a program as the first process of a PID namespace of its
+    own (as another user, in a user namespace mapped to that user), killed when unshare ends."""
+    space = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+    if os.geteuid() != 0:
+        space[1:1] = ["--user", f"--map-user={os.getuid()}", f"--map-group={os.getgid()}"]
+    return space
 
 
 class ScreenReader:
@@ -47,7 +56,10 @@ class ScreenReader:
         with open(os.path.join(orca_dir, "orca-customizations.py"), "w") as f:
             f.write("import orca.settings\norca.settings.timeoutTime = 0\n")
         self.debug = os.path.join(home, "orca-debug.txt")
-        self.orca = session.start(["orca", "--replace", "--debug-file", self.debug])
+        # Orca's launcher refuses to start beside another Orca of the same user, and --replace
+        # would kill that one: a blind developer's own screen reader, or another run's. In a
+        # PID namespace of its own it sees no other process; it ends with the namespace.
+        self.orca = session.start(own_pid_namespace() + ["orca", "--debug-file", self.debug])
         session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
 
     def said(self, since=0):
@@ -74,9 +86,11 @@ class ScreenReader:
         return len(self.said())
 
     def wait_said(self, since, text, timeout=15):
-        """The texts said since the mark, once one of them holds text."""
+        """The texts said since the mark, once one of them holds text (a string, or a compiled
+        pattern to search for)."""
+        holds = text.search if isinstance(text, re.Pattern) else lambda t: text in t
         try:
-            return self.x.wait_for(lambda: any(text in t for t in self.said(since)) and self.said(since),
+            return self.x.wait_for(lambda: any(holds(t) for t in self.said(since)) and self.said(since),
                                    f"Orca to say {text!r}", timeout)
         except TimeoutError as e:
             alive = "running" if self.orca.poll() is None else f"ended with {self.orca.returncode}"

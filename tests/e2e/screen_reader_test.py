@@ -4,10 +4,13 @@
 the keyboard (Tab to the key, Space), and after each key what changed is spoken, once: the
 result after "=", the expression after an operator, that the lines were cleared after AC and
 C, the stay-on-top key's new face, the error box's text. Orca's review of the window reads
-the lower line's value. The keys have descriptions only where these add to the name.
+the lower line's value. A process named orca that was there before, as another screen reader
+would be, is still there after. The keys have descriptions only where these add to the name.
 
     screen_reader_test.py /path/to/morvel KEY_LAYOUT_JSON"""
 import os
+import re
+import shutil
 import sys
 import time
 import unittest
@@ -37,6 +40,10 @@ class ScreenReaderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = XSession(width=1280, height=1024, wm="openbox")
+        # Another user's screen reader, as Orca's launcher finds one: by the process name.
+        stand_in = os.path.join(cls.session.tmp.name, "orca")
+        shutil.copy("/bin/sleep", stand_in)
+        cls.other_orca = cls.session.start([stand_in, "600"])
         cls.reader = ScreenReader(cls.session)
         env = dict(cls.session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         if os.environ.get("MORVEL_SANITIZED"):
@@ -57,6 +64,7 @@ class ScreenReaderTest(unittest.TestCase):
         try:
             code = cls.m.close()
             assert code == 0, f"exit code {code}: {cls.session.log_of(cls.m.proc)}"
+            assert cls.other_orca.poll() is None, "the screen reader that was there is gone"
         finally:
             cls.session.close()
 
@@ -70,7 +78,8 @@ class ScreenReaderTest(unittest.TestCase):
             key = by_tab[(self.at + 1) % len(by_tab)]
             mark = self.reader.mark()
             self.reader.key("Tab")
-            self.reader.wait_said(mark, key["accessibleName"] + " push button")
+            # The role as Orca words it: "push button" up to Orca 43, "button" from Orca 48.
+            self.reader.wait_said(mark, re.compile(re.escape(key["accessibleName"]) + " (push )?button"))
             type(self).at = key["tab"]
             time.sleep(0.1 if self.at != target else 0.5)  # the description, where there is one
             said = self.reader.said(mark)
@@ -102,7 +111,8 @@ class ScreenReaderTest(unittest.TestCase):
         said = self.press("通常", "固定中")
         self.assertEqual(len([t for t in said if "固定中" in t]), 1, said)
         said = self.press("通常", "通常")
-        self.assertTrue(any(t.endswith("通常") or t.endswith("通常.") for t in said), said)
+        # Said by the announcer (Orca 43) or as the focused key's new name (Orca 48).
+        self.assertEqual(len([t for t in said if "通常" in t]), 1, said)
 
     def test_error_box_is_read(self):
         for key in ["AC", "1", "/", "0"]:

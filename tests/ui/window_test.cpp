@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "announcer.h"
 #include "fonts.h"
 #include "form_layout.h"
 #include "morvel_test/key_script_rows.h"
@@ -617,14 +618,14 @@ void WindowTest::linesPlaceEachCharacterWhereItIsDrawn() {
 
 namespace {
 
-// What the announcer was made to say: its text each time it showed.
+// What the announcer was made to say, and whether it ever showed: with no screen reader
+// listening (as here) it does nothing but tell.
 class AnnouncementLog : public QObject {
 public:
     QStringList said;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            said << QAccessible::queryAccessibleInterface(watched)->text(QAccessible::Name);
-        }
+    bool shown = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        shown |= event->type() == QEvent::Show;
         return false;
     }
 };
@@ -653,13 +654,16 @@ void WindowTest::whatChangedIsAnnouncedOnce() {
     QFETCH(QString, keys);
     QFETCH(QStringList, said);
     LiveWindow w;
-    auto* announcer = w.window->findChild<QWidget*>(QStringLiteral("Announcer"));
+    auto* announcer = w.window->findChild<ui::Announcer*>(QStringLiteral("Announcer"));
     QVERIFY(announcer);
     QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
     AnnouncementLog log;
     announcer->installEventFilter(&log);
+    connect(announcer, &ui::Announcer::Said, &log,
+            [&log](const QString& text) { log.said << text; });
     w.Run(keys.toStdU16String());
     QCOMPARE(log.said, said);
+    QVERIFY(!log.shown);
     QVERIFY(!announcer->isVisible() && announcer->size().isEmpty());
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
     QVERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));  // where the click put it
