@@ -11,11 +11,13 @@ import subprocess
 import tempfile
 import time
 
+# Each on a server of the session's own, where no other window manager runs: none is told
+# to replace one.
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
-    "xfwm4": ["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"],
-    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
-    "kwin": ["kwin_x11", "--replace"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "mutter": ["mutter", "--x11", "--sm-disable"],
+    "kwin": ["kwin_x11"],
 }
 
 
