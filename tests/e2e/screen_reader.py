@@ -56,9 +56,9 @@ class ScreenReader:
         with open(os.path.join(orca_dir, "orca-customizations.py"), "w") as f:
             f.write("import orca.settings\norca.settings.timeoutTime = 0\n")
         self.debug = os.path.join(home, "orca-debug.txt")
-        # Orca's launcher refuses to start beside another Orca of the same user, and --replace
-        # would kill that one: a blind developer's own screen reader, or another run's. In a
-        # PID namespace of its own it sees no other process; it ends with the namespace.
+        # Orca's launcher refuses to start beside another Orca of the same user, and its replace
+        # option would kill that one: a blind developer's own screen reader, or another run's.
+        # In a PID namespace of its own it sees no other process; it ends with the namespace.
         self.orca = session.start(own_pid_namespace() + ["orca", "--debug-file", self.debug])
         session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
 
