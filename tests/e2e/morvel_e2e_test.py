@@ -173,9 +173,11 @@ class WindowTest(unittest.TestCase):
         try:
             self.assertIn('"Morvel"', m.prop("_NET_WM_NAME"))
             self.assertEqual(m.geometry(), want[0])
-            self.assertEqual(subprocess.run(["compare", "-metric", "AE", m.shot(ARTEFACTS, "with-options.png"),
-                                             os.path.join(ARTEFACTS, "plain.png"), "null:"],
-                                            capture_output=True, text=True).stderr.strip(), "0")
+            # The count of differing pixels: "0", or "0 (0)" from ImageMagick 7 on.
+            differing = subprocess.run(["compare", "-metric", "AE", m.shot(ARTEFACTS, "with-options.png"),
+                                        os.path.join(ARTEFACTS, "plain.png"), "null:"],
+                                       capture_output=True, text=True).stderr.split()
+            self.assertEqual(differing[:1], ["0"], differing)
         finally:
             self.assertEqual(m.close(), 0)
 
