@@ -38,6 +38,10 @@ def main():
             env.update(WAYLAND_DISPLAY="morvel-wl", QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1",
                        QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1",
                        QT_WAYLAND_CLIENT_BUFFER_INTEGRATION="none")
+            if os.environ.get("MORVEL_SANITIZED"):
+                # Full allocation stacks, so that the suppression of Qt 6.8's own leak by its
+                # maker's name finds every object of it (the quick unwinder stops inside Qt).
+                env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0"
             program = subprocess.Popen([morvel], env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.PIPE, text=True, errors="replace")
             lines = queue.Queue()
@@ -56,7 +60,13 @@ def main():
                 drawn |= configured and ".attach(wl_buffer" in line
             program.send_signal(signal.SIGTERM)
             code = program.wait(timeout=20)
-            assert code == 0, f"exit code {code}"
+            time.sleep(0.5)  # the rest of what it wrote
+            said = []
+            while not lines.empty():
+                line = lines.get()
+                if not line.startswith("["):  # not the protocol's own log
+                    said.append(line)
+            assert code == 0, f"exit code {code}: {''.join(said[-80:])}"
             print("Morvel showed its window on Wayland and ended with exit code 0")
             return 0
         finally:
