@@ -60,7 +60,10 @@ class ScreenReader:
         # option would kill that one: a blind developer's own screen reader, or another run's.
         # In a PID namespace of its own it sees no other process; it ends with the namespace.
         self.orca = session.start(own_pid_namespace() + ["orca", "--debug-file", self.debug])
-        session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
+        try:
+            session.wait_for(lambda: "Screen reader on" in " ".join(self.said()), "Orca to start", 60)
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}: {session.log_of(self.orca)}") from None
 
     def said(self, since=0):
         """Every text Orca has had spoken, as it was given, without speech markup. The log grows
