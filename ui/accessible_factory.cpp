@@ -93,26 +93,20 @@ private:
     QString Text() const { return Line()->text(); }
 };
 
-// A notification that says the announcer's text.
-class AnnouncerAccessible : public QAccessibleWidget {
-public:
-    explicit AnnouncerAccessible(Announcer* announcer)
-        : QAccessibleWidget(announcer, QAccessible::Notification) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return static_cast<Announcer*>(widget())->Text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
 }  // namespace
 
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(DisplayLine::staticMetaObject.className())) {
         if (auto* line = qobject_cast<DisplayLine*>(object)) return new DisplayLineAccessible(line);
     }
+    // A status bar and its message: see announcer.h.
     if (className == QLatin1String(Announcer::staticMetaObject.className())) {
-        if (auto* announcer = qobject_cast<Announcer*>(object))
-            return new AnnouncerAccessible(announcer);
+        if (auto* w = qobject_cast<Announcer*>(object))
+            return new QAccessibleWidget(w, QAccessible::StatusBar);
+    }
+    if (className == QLatin1String(AnnouncerNotice::staticMetaObject.className())) {
+        if (auto* w = qobject_cast<AnnouncerNotice*>(object))
+            return new QAccessibleWidget(w, QAccessible::Notification);
     }
     return nullptr;
 }

@@ -36,7 +36,7 @@ const std::array<ControlSpec, 24> kControls{{
     Btn("Button10", 196, 134, 25, 9, Key::Minus, "引く", ""),
     Btn("Button11", 132, 134, 25, 10, Key::Times, "掛ける", ""),
     Btn("Button12", 68, 134, 25, 11, Key::Divide, "割る", ""),
-    Btn("Button13", 4, 134, 25, 12, Key::Help, "ヘルプ", "何もしません"),
+    Btn("Button13", 4, 134, 25, 12, Key::Help, "疑問符", "何もしません"),
     Btn("Button14", 4, 257, 25, 13, Key::Digit0, "", ""),
     Btn("Button15", 68, 257, 25, 14, Key::Thousand, "ゼロ三つ", ""),
     Btn("Button16", 68, 227, 25, 15, Key::Digit2, "", ""),

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -19,6 +20,8 @@
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "key_button.h"
+#include "number_settings.h"
+#include "spoken_text.h"
 #include "window_size_keeper.h"
 
 namespace morvel::ui {
@@ -27,6 +30,19 @@ namespace {
 void Describe(QWidget* control, const char* accessibleName, const char* description) {
     if (*accessibleName != '\0') control->setAccessibleName(QString::fromUtf8(accessibleName));
     control->setAccessibleDescription(QString::fromUtf8(description));
+}
+
+// The point as a screen reader's voice must be given it, in the language that voice speaks:
+// the session's.
+QString PointWord() {
+    const QLocale language(QLocale::system().uiLanguages().value(0));
+    return language.language() == QLocale::Japanese ? QStringLiteral("てん")
+                                                    : QStringLiteral("point");
+}
+
+QString Spoken(const QString& line) {
+    return QString::fromStdU16String(SpokenLine(line.toStdU16String(), CurrentNumberSettings(),
+                                                PointWord().toStdU16String()));
 }
 
 }  // namespace
@@ -148,26 +164,44 @@ void MainWindow::PressKey(Key key) {
         }
         const QString calcSpace = calcSpace_->text();
         const QString result = resultDisplay_->text();
-        calc_.Press(key);  // a fault goes on to the error box, which says it itself
+        try {
+            calc_.Press(key);
+        } catch (...) {
+            // The error box says the fault itself; once it is closed, where the lines are.
+            ReportException(std::current_exception());
+            if (announcer_->Listened()) announcer_->Say(SpokenLines());
+            return;
+        }
         Announce(action, calcSpace, result);
     });
+}
+
+QString MainWindow::SpokenLines() const {
+    QStringList said;
+    for (const DisplayLine* line : {calcSpace_, resultDisplay_}) {
+        if (!line->text().trimmed().isEmpty())
+            said << line->accessibleName() << Spoken(line->text().trimmed());
+    }
+    return said.join(u' ');
 }
 
 // What the key changed, said once: the result after "=", the expression after an operator,
 // the operand as typed after an entry key, and that the lines were cleared.
 void MainWindow::Announce(KeyAction action, const QString& calcSpaceBefore,
                           const QString& resultBefore) {
+    if (!announcer_->Listened()) return;
     const QString& calcSpace = calcSpace_->text();
     const QString& result = resultDisplay_->text();
     switch (action) {
-        case KeyAction::Equals: announcer_->Say(result); break;
-        case KeyAction::Operator: announcer_->Say(calcSpace); break;
+        case KeyAction::Equals: announcer_->Say(Spoken(result)); break;
+        case KeyAction::Operator: announcer_->Say(Spoken(calcSpace)); break;
         case KeyAction::AllClear: announcer_->Say(QString::fromUtf8(kAllClearedText)); break;
         case KeyAction::Clear: announcer_->Say(QString::fromUtf8(kOperandClearedText)); break;
         case KeyAction::Entry:
         case KeyAction::Backspace:
             if (result == resultBefore && calcSpace == calcSpaceBefore) break;  // refused
-            announcer_->Say(result.isEmpty() ? QString::fromUtf8(kOperandClearedText) : result);
+            announcer_->Say(result.isEmpty() ? QString::fromUtf8(kOperandClearedText)
+                                             : Spoken(result));
             break;
         case KeyAction::StayOnTop:
         case KeyAction::None: break;

@@ -48,6 +48,7 @@ private:
     void ReturnFocusFromMenuBar();
 
     void Announce(KeyAction action, const QString& calcSpaceBefore, const QString& resultBefore);
+    QString SpokenLines() const;
 
     DisplayLine* calcSpace_ = nullptr;
     DisplayLine* resultDisplay_ = nullptr;

@@ -517,7 +517,7 @@ void WindowTest::accessibilityTree() {
     std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
         for (int i = 0; i < node->childCount(); ++i) {
             QAccessibleInterface* child = node->child(i);
-            if (!child) continue;
+            if (!child || child->state().invisible) continue;  // as a review of the window
             if (child->role() == QAccessible::Button) keys[child->text(QAccessible::Name)] = child;
             if (child->role() == QAccessible::StaticText) {
                 lines[child->text(QAccessible::Name)] = child;
@@ -532,7 +532,7 @@ void WindowTest::accessibilityTree() {
                             "3",        "6",
                             "足す",     "引く",
                             "掛ける",   "割る",
-                            "ヘルプ",   "0",
+                            "疑問符",   "0",
                             "ゼロ三つ", "2",
                             "1",        "5",
                             "4",        "9",
@@ -541,13 +541,18 @@ void WindowTest::accessibilityTree() {
     // Descriptions only where they add to the name: none for the digits and operators, and
     // none that repeats the name.
     const QStringList described{"通常",       "オールクリア", "クリア",
-                                "一文字削除", "イコール",     "ヘルプ"};
+                                "一文字削除", "イコール",     "疑問符"};
     for (const QString& name : names) {
         QVERIFY2(keys.contains(name), qPrintable(name));
         const QString description = keys[name]->text(QAccessible::Description);
         QCOMPARE(!description.isEmpty(), described.contains(name));
         QVERIFY2(description != name, qPrintable(name));
         QVERIFY(keys[name]->state().focusable);
+    }
+    // A key is never named as a menu is.
+    for (const QAction* menu : w.window->menuBar()->actions()) {
+        const QString name = menu->text().section(QLatin1Char('('), 0, 0);
+        QVERIFY2(!keys.contains(name), qPrintable(name));
     }
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.contains("計算式") && lines.contains("結果"));
@@ -636,8 +641,6 @@ void WindowTest::whatChangedIsAnnouncedOnce_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("said");
     QTest::newRow("result") << "1 2 + 3 =" << QStringList{"1", "12", "12 +", "3", "15"};
-    QTest::newRow("operand as shown")
-        << "1 2 3 4 . 5" << QStringList{"1", "12", "123", "1,234", "1,234.", "1,234.5"};
     QTest::newRow("refused key says nothing") << "0 0 000" << QStringList{"0"};
     QTest::newRow("chained") << "2 * 3 -" << QStringList{"2", "2 *", "3", "6 -"};
     QTest::newRow("cleared") << "5 C 6 AC"
@@ -645,7 +648,11 @@ void WindowTest::whatChangedIsAnnouncedOnce_data() {
     QTest::newRow("backspace") << "5 6 ← ←" << QStringList{"5", "56", "5", ui::kOperandClearedText};
     QTest::newRow("stay on top") << "通常 通常" << QStringList{"固定中", "通常"};
     QTest::newRow("question mark") << "?" << QStringList{};
-    QTest::newRow("error says nothing more") << "8 / 0 =" << QStringList{"8", "8 /", "0"};
+    QTest::newRow("point and groups as a voice needs them")
+        << "1 2 3 4 . 5 +" << QStringList{"1", "12", "123", "1234", "1234 point", "1234 point 5",
+                                          "1234 point 5 +"};
+    QTest::newRow("the lines once the error box is closed")
+        << "8 / 0 =" << QStringList{"8", "8 /", "0", "計算式 8 / 結果 0"};
 }
 
 // After each key what changed is said once, to the screen reader alone: the window shows the
@@ -656,15 +663,21 @@ void WindowTest::whatChangedIsAnnouncedOnce() {
     LiveWindow w;
     auto* announcer = w.window->findChild<ui::Announcer*>(QStringLiteral("Announcer"));
     QVERIFY(announcer);
-    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::StatusBar);
     AnnouncementLog log;
-    announcer->installEventFilter(&log);
+    // The notification inside it, where the platform has no announcement of its own.
+    auto* notice = announcer->findChild<ui::AnnouncerNotice*>();
+    QCOMPARE(!notice, QT_VERSION >= QT_VERSION_CHECK(6, 8, 0));
+    if (notice) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+        notice->installEventFilter(&log);
+    }
     connect(announcer, &ui::Announcer::Said, &log,
             [&log](const QString& text) { log.said << text; });
     w.Run(keys.toStdU16String());
     QCOMPARE(log.said, said);
     QVERIFY(!log.shown);
-    QVERIFY(!announcer->isVisible() && announcer->size().isEmpty());
+    QVERIFY(announcer->size().isEmpty() && (!notice || !notice->isVisible()));
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
     QVERIFY(qobject_cast<QPushButton*>(QApplication::focusWidget()));  // where the click put it
 }
