@@ -66,9 +66,10 @@ void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    // The alert's own description is what a screen reader reads with it; a label is read only
-    // by some releases, and not when its text is short of words, as a Japanese message is.
-    box.setAccessibleDescription(text);
+    // The message as the alert's name, which every screen reader says with the alert, once: a
+    // label inside is read only by some releases (not when short of words, as a Japanese
+    // message is), and by none when the alert's name holds its text.
+    box.setAccessibleName(text);
     FitToScreen(box);
     box.exec();
 }

@@ -50,6 +50,7 @@ private slots:
             auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorBoxText"));
             QCOMPARE(view != nullptr, wrapped);
             if (view) QCOMPARE(view->toPlainText(), text);
+            QCOMPARE(box->accessibleName(), text);  // what a screen reader says of the alert
             box->button(QMessageBox::Ok)->click();
         });
         app::ShowErrorBox(nullptr, QStringLiteral("Morvel"), text);

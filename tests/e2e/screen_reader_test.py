@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The real program under Orca, as a blind user meets it (screen_reader.py): keys pressed from
-the keyboard (Tab to the key, Space), and after each key what changed is spoken, once: the
-result after "=", the expression after an operator, that the lines were cleared after AC and
-C, the stay-on-top key's new face, the error box's text. Orca's review of the window reads
-the lower line's value. A process named orca that was there before, as another screen reader
-would be, is still there after. The keys have descriptions only where these add to the name.
+"""The real program under Orca, as a blind user meets it (screen_reader.py), in the session's
+locale: keys pressed from the keyboard (Tab to the key, Space), and after each key what
+changed is spoken once, with no role word, and shown on the braille display: the operand as
+typed, the result after "=", the expression after an operator, that the lines were cleared
+after AC and C, the stay-on-top key's new face, the error box's text and, once it is closed,
+the lines. A number is said as one number and a typed point is heard. Orca's review of the
+window reads the lower line's value. A process named orca that was there before, as another
+screen reader would be, is still there after. The keys have descriptions only where these add
+to the name.
 
-    screen_reader_test.py /path/to/morvel KEY_LAYOUT_JSON"""
+    screen_reader_test.py /path/to/morvel KEY_LAYOUT_JSON LOCALE    (ja_JP.UTF-8, C.UTF-8)"""
 import os
 import re
 import shutil
@@ -18,21 +21,33 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
 from morvel_window import Morvel  # noqa: E402
-from screen_reader import ScreenReader  # noqa: E402
+from screen_reader import ScreenReader, language_of, phonemes, translated  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(sys.argv.pop(1))
+LOCALE = sys.argv.pop(1)
+LANGUAGE = language_of(LOCALE)
+POINT = "てん" if LANGUAGE == "ja" else "point"  # as the window says it in the locale
+# The role after a key's name as Orca words it: "push button" up to Orca 43, "button" from 48.
+ROLE_WORDS = {"push button", "button"}
+ROLE_WORDS |= {translated("at-spi2-core", LANGUAGE, w) for w in ROLE_WORDS}
+ROLE = "(" + "|".join(re.escape(w) for w in sorted(ROLE_WORDS, key=len, reverse=True)) + ")"
 
-# A key script, and what must be spoken after its keys: (key, text) for each key that says
-# something of its own.
+ALL_CLEARED = "計算をすべて消しました"
+OPERAND_CLEARED = "入力中の数値を消しました"
+
+# Key scripts, and after each key what must be spoken and brailled ({point}: the point in the
+# voice's language), or None where nothing is checked.
 ROWS = [
-    ("result after equals", ["1", "2", "+", "3", "="], {"+": "12 +", "=": "15"}),
-    ("operand as typed", ["AC", "7", "000", "."], {"7": "7", "000": "7,000", ".": "7,000."}),
-    ("stay on top and back", ["通常", "通常"], {"通常": None}),  # checked by its own test
-    ("all cleared", ["1", "+", "2", "AC"], {"AC": "計算をすべて消しました"}),
-    ("operand cleared", ["4", "C"], {"C": "入力中の数値を消しました"}),
-    ("backspace to empty", ["AC", "9", "←"], {"←": "入力中の数値を消しました"}),
+    ("result after equals", [("1", "1"), ("2", "12"), ("+", "12 +"), ("3", "3"), ("=", "15")]),
+    ("operand as typed", [("AC", ALL_CLEARED), ("7", "7"), ("000", "7000"), (".", "7000 {point}"),
+                          ("5", "7000 {point} 5")]),
+    ("one number without its groups", [("AC", ALL_CLEARED), ("1", "1"), ("000", "1000"),
+                                       ("000", "1000000")]),
+    ("all cleared", [("1", None), ("+", None), ("2", None), ("AC", ALL_CLEARED)]),
+    ("operand cleared", [("4", "4"), ("C", OPERAND_CLEARED)]),
+    ("backspace to empty", [("AC", ALL_CLEARED), ("9", "9"), ("←", OPERAND_CLEARED)]),
 ]
 
 
@@ -44,7 +59,7 @@ class ScreenReaderTest(unittest.TestCase):
         stand_in = os.path.join(cls.session.tmp.name, "orca")
         shutil.copy("/bin/sleep", stand_in)
         cls.other_orca = cls.session.start([stand_in, "600"])
-        cls.reader = ScreenReader(cls.session)
+        cls.reader = ScreenReader(cls.session, LOCALE)
         env = dict(cls.session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         if os.environ.get("MORVEL_SANITIZED"):
             # With a screen reader listening, Qt 6.4's accessibility bridge and libdbus lose
@@ -78,8 +93,7 @@ class ScreenReaderTest(unittest.TestCase):
             key = by_tab[(self.at + 1) % len(by_tab)]
             mark = self.reader.mark()
             self.reader.key("Tab")
-            # The role as Orca words it: "push button" up to Orca 43, "button" from Orca 48.
-            self.reader.wait_said(mark, re.compile(re.escape(key["accessibleName"]) + " (push )?button"))
+            self.reader.wait_said(mark, re.compile(re.escape(key["accessibleName"]) + " " + ROLE))
             type(self).at = key["tab"]
             time.sleep(0.1 if self.at != target else 0.5)  # the description, where there is one
             said = self.reader.said(mark)
@@ -97,31 +111,63 @@ class ScreenReaderTest(unittest.TestCase):
         time.sleep(0.8)  # anything said after it, twice for one
         return self.reader.said(mark)
 
+    def press_and_check(self, key, want):
+        """Space on the key; want said once and alone (no role word), and brailled. What was
+        said of it."""
+        braille = self.reader.braille_mark()
+        said = self.press(key, want)
+        if not want:
+            return None
+        hits = [t for t in said if want in t]
+        self.assertEqual(len(hits), 1, f"{key}: {said}")
+        self.assertIn(hits[0], (want, want + "."), f"{key}: {said}")
+        self.reader.wait_brailled(braille, want)
+        return hits[0]
+
     def test_what_changed_is_spoken_once(self):
-        for name, keys, expected in ROWS:
+        for name, steps in ROWS:
             with self.subTest(row=name):
-                for key in keys:
-                    want = expected.get(key)
-                    said = self.press(key, want)
-                    if want:
-                        hits = [t for t in said if t.endswith(want) or t.endswith(want + ".")]
-                        self.assertEqual(len(hits), 1, f"{key}: {said}")
+                for key, want in steps:
+                    self.press_and_check(key, want and want.format(point=POINT))
+
+    def test_typed_point_is_heard(self):
+        """Through the session's own synthesizer, the operand sounds different once the point
+        is typed."""
+        self.press_and_check("AC", ALL_CLEARED)
+        before = self.press_and_check("0", "0")
+        after = self.press_and_check(".", "0 " + POINT)
+        voice = self.reader.language
+        self.assertNotEqual(phonemes(before, voice), phonemes(after, voice), (before, after))
 
     def test_stay_on_top_key_says_its_new_face(self):
-        said = self.press("通常", "固定中")
-        self.assertEqual(len([t for t in said if "固定中" in t]), 1, said)
-        said = self.press("通常", "通常")
-        # Said by the announcer (Orca 43) or as the focused key's new name (Orca 48).
-        self.assertEqual(len([t for t in said if "通常" in t]), 1, said)
+        for face in ("固定中", "通常"):
+            braille = self.reader.braille_mark()
+            said = self.press("通常", face)
+            # Said by the announcer (Orca 43) or as the focused key's new name (Orca 48).
+            self.assertEqual(len([t for t in said if face in t]), 1, said)
+            self.wait_brailled_in(braille, face)
+
+    def wait_brailled_in(self, since, text):
+        """A braille line since the mark holds text: the message alone, or the focused key's
+        line with its new name."""
+        self.session.wait_for(lambda: any(text in b for b in self.reader.brailled(since)),
+                              f"a braille line with {text!r}: {self.reader.brailled(since)}", 10)
 
     def test_error_box_is_read(self):
         for key in ["AC", "1", "/", "0"]:
             self.press(key)
-        self.press("=", "0 による浮動小数点数除算")
+        message = "0 による浮動小数点数除算"
+        said = self.press("=", message)
+        self.assertEqual(len([t for t in said if message in t]), 1, said)
         mark = self.reader.mark()
+        braille = self.reader.braille_mark()
         self.reader.key("Return")  # OK
         self.reader.wait_said(mark, KEYPAD.keys["="]["accessibleName"])  # the focus back on the key
-        self.press("AC", "計算をすべて消しました")
+        lines = "計算式 1 / 結果 0"  # where the calculation stopped
+        said = self.reader.wait_said(mark, lines)
+        self.assertEqual(len([t for t in said if lines in t]), 1, said)
+        self.reader.wait_brailled(braille, lines)
+        self.press_and_check("AC", ALL_CLEARED)
 
     def test_review_reads_the_lower_line(self):
         for key, want in (("AC", None), ("1", "1"), ("2", "12"), ("+", "12 +"), ("3", "3"), ("=", "15")):
@@ -134,6 +180,7 @@ class ScreenReaderTest(unittest.TestCase):
         mark = self.reader.mark()
         self.reader.key("KP_Home")
         self.assertIn("12 + 3 =", " ".join(self.reader.wait_said(mark, "12 + 3 =")))
+        self.focus("AC")  # out of the review, as the focus moves
 
     def test_descriptions_only_where_they_add_to_the_name(self):
         for key in ["5", "+", "0", "."]:
