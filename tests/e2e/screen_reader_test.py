@@ -40,7 +40,8 @@ OPERAND_CLEARED = "入力中の数値を消しました"
 # Key scripts, and after each key what must be spoken and brailled ({point}: the point in the
 # voice's language), or None where nothing is checked.
 ROWS = [
-    ("result after equals", [("1", "1"), ("2", "12"), ("+", "12 +"), ("3", "3"), ("=", "15")]),
+    ("result after equals", [("AC", ALL_CLEARED), ("1", "1"), ("2", "12"), ("+", "12 +"),
+                             ("3", "3"), ("=", "15")]),
     ("operand as typed", [("AC", ALL_CLEARED), ("7", "7"), ("000", "7000"), (".", "7000 {point}"),
                           ("5", "7000 {point} 5")]),
     ("one number without its groups", [("AC", ALL_CLEARED), ("1", "1"), ("000", "1000"),
