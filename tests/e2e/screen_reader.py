@@ -9,7 +9,6 @@ import gettext
 import os
 import re
 import subprocess
-import time
 
 INCOMING = re.compile(rb"Incoming text: \|(.*?)\|", re.S)
 BRAILLE_LINE = re.compile(rb"BRAILLE LINE:\s+'(.*)'")

@@ -39,6 +39,9 @@ OPERAND_CLEARED = "入力中の数値を消しました"
 
 # Key scripts, and after each key what must be spoken and brailled ({point}: the point in the
 # voice's language), or None where nothing is checked.
+# What was pressed, said and brailled, for the log: (key, said, brailled).
+HEARD = []
+
 ROWS = [
     ("result after equals", [("AC", ALL_CLEARED), ("1", "1"), ("2", "12"), ("+", "12 +"),
                              ("3", "3"), ("=", "15")]),
@@ -77,6 +80,9 @@ class ScreenReaderTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
+        print(f"\nsaid and brailled in {LOCALE}:", file=sys.stderr)
+        for key, said, brailled in HEARD:
+            print(f"  {key:>4}  said {said!r:<28} brailled {brailled!r}", file=sys.stderr)
         try:
             code = cls.m.close()
             assert code == 0, f"exit code {code}: {cls.session.log_of(cls.m.proc)}"
@@ -123,6 +129,7 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertEqual(len(hits), 1, f"{key}: {said}")
         self.assertIn(hits[0], (want, want + "."), f"{key}: {said}")
         self.reader.wait_brailled(braille, want)
+        HEARD.append((key, hits[0], want))
         return hits[0]
 
     def test_what_changed_is_spoken_once(self):
