@@ -152,29 +152,35 @@ class ScreenReaderTest(unittest.TestCase):
             braille = self.reader.braille_mark()
             said = self.press("通常", face)
             # Said by the announcer (Orca 43) or as the focused key's new name (Orca 48).
-            self.assertEqual(len([t for t in said if face in t]), 1, said)
-            self.wait_brailled_in(braille, face)
+            hits = [t for t in said if face in t]
+            self.assertEqual(len(hits), 1, said)
+            HEARD.append(("通常", hits[0], self.wait_brailled_in(braille, face)))
 
     def wait_brailled_in(self, since, text):
         """A braille line since the mark holds text: the message alone, or the focused key's
         line with its new name."""
         self.session.wait_for(lambda: any(text in b for b in self.reader.brailled(since)),
                               f"a braille line with {text!r}: {self.reader.brailled(since)}", 10)
+        return next(b for b in self.reader.brailled(since) if text in b)
 
     def test_error_box_is_read(self):
         for key in ["AC", "1", "/", "0"]:
             self.press(key)
         message = "0 による浮動小数点数除算"
         said = self.press("=", message)
-        self.assertEqual(len([t for t in said if message in t]), 1, said)
+        hits = [t for t in said if message in t]
+        self.assertEqual(len(hits), 1, said)
+        HEARD.append(("=", " / ".join(t for t in said if t != "space"), "(the box)"))
         mark = self.reader.mark()
         braille = self.reader.braille_mark()
         self.reader.key("Return")  # OK
         self.reader.wait_said(mark, KEYPAD.keys["="]["accessibleName"])  # the focus back on the key
         lines = "計算式 1 / 結果 0"  # where the calculation stopped
         said = self.reader.wait_said(mark, lines)
-        self.assertEqual(len([t for t in said if lines in t]), 1, said)
+        hits = [t for t in said if lines in t]
+        self.assertEqual(len(hits), 1, said)
         self.reader.wait_brailled(braille, lines)
+        HEARD.append(("OK", hits[0], lines))
         self.press_and_check("AC", ALL_CLEARED)
 
     def test_review_reads_the_lower_line(self):
