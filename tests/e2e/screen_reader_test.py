@@ -100,7 +100,10 @@ class ScreenReaderTest(unittest.TestCase):
             key = by_tab[(self.at + 1) % len(by_tab)]
             mark = self.reader.mark()
             self.reader.key("Tab")
-            self.reader.wait_said(mark, re.compile(re.escape(key["accessibleName"]) + " " + ROLE))
+            # The stay-on-top key by either face: a test that failed may leave it on top.
+            names = {"通常", "固定中"} if key["accessibleName"] == "通常" else {key["accessibleName"]}
+            name = "(" + "|".join(map(re.escape, names)) + ")"
+            self.reader.wait_said(mark, re.compile(name + " " + ROLE))
             type(self).at = key["tab"]
             time.sleep(0.1 if self.at != target else 0.5)  # the description, where there is one
             said = self.reader.said(mark)
