@@ -35,7 +35,8 @@ const SpokenRow kSpokenRows[] = {
     {"expression", kPointComma, u"point", u"1,234.5 * 2 =", u"1234 point 5 * 2 ="},
     {"no_number", kPointComma, u"てん", u"12 + 3 =", u"12 + 3 ="},
     {"comma_point", kCommaPoint, u"てん", u"1.234,5 +", u"1234 てん 5 +"},
-    {"narrow_space_groups", NumberSettings{u',', u'\u202f'}, u"point", u"9\u202f999,", u"9999 point"},
+    {"narrow_space_groups", NumberSettings{u',', u'\u202f'}, u"point", u"9\u202f999,",
+     u"9999 point"},
     {"no_grouping", NumberSettings{u'.', 0}, u"てん", u"1234.5", u"1234 てん 5"},
 };
 

@@ -41,8 +41,8 @@ QString PointWord() {
 }
 
 QString Spoken(const QString& line) {
-    return QString::fromStdU16String(SpokenLine(line.toStdU16String(), CurrentNumberSettings(),
-                                                PointWord().toStdU16String()));
+    return QString::fromStdU16String(
+        SpokenLine(line.toStdU16String(), CurrentNumberSettings(), PointWord().toStdU16String()));
 }
 
 }  // namespace

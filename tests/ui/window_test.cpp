@@ -649,8 +649,8 @@ void WindowTest::whatChangedIsAnnouncedOnce_data() {
     QTest::newRow("stay on top") << "通常 通常" << QStringList{"固定中", "通常"};
     QTest::newRow("question mark") << "?" << QStringList{};
     QTest::newRow("point and groups as a voice needs them")
-        << "1 2 3 4 . 5 +" << QStringList{"1", "12", "123", "1234", "1234 point", "1234 point 5",
-                                          "1234 point 5 +"};
+        << "1 2 3 4 . 5 +"
+        << QStringList{"1", "12", "123", "1234", "1234 point", "1234 point 5", "1234 point 5 +"};
     QTest::newRow("the lines once the error box is closed")
         << "8 / 0 =" << QStringList{"8", "8 /", "0", "計算式 8 / 結果 0"};
 }
