@@ -152,6 +152,7 @@ class ScreenReaderTest(unittest.TestCase):
 
     def test_stay_on_top_key_says_its_new_face(self):
         for face in ("固定中", "通常"):
+            self.focus("通常")
             braille = self.reader.braille_mark()
             said = self.press("通常", face)
             # Said by the announcer (Orca 43) or as the focused key's new name (Orca 48).
