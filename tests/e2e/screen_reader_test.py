@@ -37,11 +37,11 @@ ROLE = "(" + "|".join(re.escape(w) for w in sorted(ROLE_WORDS, key=len, reverse=
 ALL_CLEARED = "計算をすべて消しました"
 OPERAND_CLEARED = "入力中の数値を消しました"
 
-# Key scripts, and after each key what must be spoken and brailled ({point}: the point in the
-# voice's language), or None where nothing is checked.
 # What was pressed, said and brailled, for the log: (key, said, brailled).
 HEARD = []
 
+# Key scripts, and after each key what must be spoken and brailled ({point}: the point in the
+# voice's language), or None where nothing is checked.
 ROWS = [
     ("result after equals", [("AC", ALL_CLEARED), ("1", "1"), ("2", "12"), ("+", "12 +"),
                              ("3", "3"), ("=", "15")]),
