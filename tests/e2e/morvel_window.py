@@ -55,13 +55,20 @@ class Morvel:
         return (self.keypad.client[0], self.keypad.client[1] + self.menu_height)
 
     def settles(self, want, what, timeout=10):
-        """Waits until the geometry is want (a tuple, or a predicate) and stays so a moment."""
+        """Waits until the geometry is want (a tuple, or a predicate) and stays unchanged a
+        moment: a window manager may still move the window after its size is right."""
         ok = want if callable(want) else (lambda g: g == want)
-        self.x.wait_for(lambda: ok(self.geometry()), what, timeout)
-        time.sleep(0.4)
-        g = self.geometry()
-        assert ok(g), f"{what}: {g} did not stay"
-        return g
+        end = time.monotonic() + timeout
+        seen = []
+        while time.monotonic() < end:
+            g = self.geometry()
+            if ok(g):
+                time.sleep(0.4)
+                if self.geometry() == g:
+                    return g
+            seen.append(g)
+            time.sleep(0.05)
+        raise AssertionError(f"{what}: never settled; seen {sorted(set(seen))[:6]}")
 
     # --- input -----------------------------------------------------------------------------
     def click(self, *keys):
