@@ -248,6 +248,13 @@ void MainWindow::ShowStayOnTopState() {
 void MainWindow::ToggleStayOnTop() {
     SetStaysOnTop(!staysOnTop_);
     ShowStayOnTopState();
+    // Back among ordinary windows, a window manager puts it wherever its stacking rules say,
+    // often below the window that was active. The press was the user's latest act, so the
+    // window asks to be the active one, which every window manager raises.
+    if (!staysOnTop_ && isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 // Qt's menu bar gives the focus back to where it took it from only when its keyboard use

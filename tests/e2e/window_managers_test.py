@@ -4,9 +4,10 @@
 mutter, kwin), each on its own Xvfb with its own session bus: a resize by any means leaves
 the window at its size and place; any size the window manager gives by a state of its own
 (maximised, one direction alone, tiled) is taken whole; leaving the state brings the stored
-size back at the old place; stay-on-top from the key and from the window manager; the error
-box's modality. After each check every pixel of the client area outside the controls is the
-face colour. Ends with a table of check × result.
+size back at the old place; stay-on-top from the key and from the window manager, and, turned
+off while another window is active, the window above that one; the error box's modality.
+After each check every pixel of the client area outside the controls is the face colour.
+Ends with a table of check × result.
 
     window_managers_test.py WM /path/to/morvel KEY_LAYOUT_JSON"""
 import os
@@ -146,6 +147,24 @@ class WindowManagerTest(unittest.TestCase):
         self.m.click("通常")  # the next press starts from the real state
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
         self.back_at_its_size_and_place("stay-on-top switched")
+
+    def test_stay_on_top_off_while_another_window_is_active(self):
+        x, y, w, h = self.m.geometry()
+        other = SESSION.plain_window(max(x - 100, 0), max(y - 100, 0), w + 200, h + 200)
+        self.m.activate()
+        self.m.click("通常")
+        SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" in self.m.state(), "above, from the key")
+        SESSION.run(["wmctrl", "-ia", hex(other)])
+        SESSION.wait_for(lambda: hex(other) in SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout,
+                         "the other window to be active")
+        # Pressed as a screen reader presses it, which does not activate the window first.
+        next(b for b in self.m.buttons() if b.name == "固定中").queryAction().doAction(0)
+        SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
+        SESSION.wait_for(lambda: SESSION.stacking()[-1:] == [self.m.wid],
+                         "Morvel above the other window")
+        SESSION.run(["wmctrl", "-ic", hex(other)])
+        SESSION.wait_for(lambda: other not in SESSION.stacking(), "the other window to close")
+        self.back_at_its_size_and_place("stay-on-top off")
 
     def test_error_box_is_modal(self):
         self.m.click("1", "/", "0", "=")

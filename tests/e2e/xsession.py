@@ -8,6 +8,7 @@ in the bus's own process group, which is ended with it.
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -19,6 +20,23 @@ WINDOW_MANAGERS = {
     "mutter": ["mutter", "--x11", "--sm-disable"],
     "kwin": ["kwin_x11"],
 }
+
+# A white window with its process id, so that the window manager's list names its owner.
+PLAIN_WINDOW = """
+import os, sys
+from Xlib import X, Xatom, display
+d = display.Display()
+s = d.screen()
+x, y, w, h = (int(a) for a in sys.argv[1:5])
+win = s.root.create_window(x, y, w, h, 0, s.root_depth, X.InputOutput, X.CopyFromParent,
+                           background_pixel=s.white_pixel)
+win.set_wm_name("other")
+win.change_property(d.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 32, [os.getpid()])
+win.map()
+d.flush()
+while True:
+    d.next_event()
+"""
 
 
 class XSession:
@@ -107,6 +125,17 @@ class XSession:
         out = self.run(["wmctrl", "-lp"]).stdout
         return [int(line.split()[0], 16) for line in out.splitlines()
                 if len(line.split()) > 2 and line.split()[2] == str(pid)]
+
+    def plain_window(self, x, y, width, height):
+        """Another client's ordinary window, mapped and managed; its window id."""
+        proc = self.start([sys.executable, "-c", PLAIN_WINDOW, str(x), str(y), str(width),
+                           str(height)])
+        return self.wait_for(lambda: self.windows_of(proc.pid), "the other window")[0]
+
+    def stacking(self):
+        """The managed windows, bottom to top, as the window manager stacks them."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout
+        return [int(i, 16) for i in out.split("#", 1)[1].split(",")] if "#" in out else []
 
     def screenshot(self, path, window="root"):
         self.run(["import", "-window", window, path])
