@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "handler_guard.h"
+#include "x11_resize_function.h"
 #include "x11_window.h"
 
 namespace morvel::ui {
@@ -21,6 +22,7 @@ WindowSizeKeeper::WindowSizeKeeper(QWidget* window, QSize stored,
       keptAboveChanged_(std::move(keptAboveChanged)) {
     watch_ = std::make_unique<x11::WindowWatch>(window_->windowHandle(),
                                                 [this](x11::Change change) { Changed(change); });
+    resizeFunction_ = std::make_unique<x11::ResizeFunction>(window_->windowHandle());
     // Qt may learn of a new monitor, and its scale, only after the notification that moved
     // the window there.
     connect(window_->windowHandle(), &QWindow::screenChanged, this,

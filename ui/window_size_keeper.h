@@ -17,6 +17,7 @@ class QWidget;
 
 namespace morvel::ui {
 namespace x11 {
+class ResizeFunction;
 class WindowWatch;
 enum class Change;
 }  // namespace x11
@@ -40,6 +41,7 @@ private:
     QSize stored_;
     std::function<void(bool)> keptAboveChanged_;
     std::unique_ptr<x11::WindowWatch> watch_;
+    std::unique_ptr<x11::ResizeFunction> resizeFunction_;
     bool checkQueued_ = false;
     bool keptAbove_ = false;  // as the server said last; a window starts not above
     // In the server's device pixels.

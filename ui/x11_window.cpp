@@ -1,37 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "x11_window.h"
 
-#include <QGuiApplication>
-#include <QWindow>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <xcb/xcb.h>
 #include <xcb/xinput.h>
+
+#include "x11_connection.h"
 
 namespace morvel::ui::x11 {
 namespace {
-
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Each reply is the caller's to free.
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> Own(T* reply) {
-    return Reply<T>(reply, &std::free);
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const auto reply = Own(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 struct Atoms {
     xcb_atom_t state, above, maxVert, maxHorz, fullscreen, hidden;
@@ -45,12 +21,6 @@ const Atoms& StateAtoms(xcb_connection_t* c) {
                              Atom(c, "_NET_WM_STATE_FULLSCREEN"),
                              Atom(c, "_NET_WM_STATE_HIDDEN")};
     return atoms;
-}
-
-// The native window, only where it is an X11 one.
-xcb_window_t XWindow(QWindow* window) {
-    if (!window || !window->handle() || !Connection()) return XCB_WINDOW_NONE;
-    return static_cast<xcb_window_t>(window->winId());
 }
 
 }  // namespace

@@ -96,18 +96,21 @@ class Morvel:
 
     def drag(self, start, delta, steps=6):
         """Presses the first button at start (root coordinates), moves by delta in steps and
-        lets go."""
+        lets go; the geometries seen while the button was down."""
         (px, py), (dx, dy) = start, delta
         self.x.run(["xdotool", "mousemove", str(px), str(py)])
         time.sleep(0.3)
         self.x.run(["xdotool", "mousedown", "1"])
         time.sleep(0.3)
+        seen = []
         for i in range(1, steps + 1):
             self.x.run(["xdotool", "mousemove", str(px + dx * i // steps), str(py + dy * i // steps)])
             time.sleep(0.1)
+            seen.append(self.geometry())
         self.x.run(["xdotool", "mouseup", "1"])
         time.sleep(0.3)
         self.x.run(["xdotool", "mousemove", "1", "1"])
+        return seen
 
     def edge(self, which):
         """A point on an edge or corner of the frame that a window manager resizes from: the

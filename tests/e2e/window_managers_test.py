@@ -25,6 +25,9 @@ MORVEL = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(sys.argv.pop(1))
 SESSION = None
 RESULTS = []
+# Maximises a window whose Motif hints leave out resizing, and then offers no edge to drag.
+# openbox takes maximise away with resizing; kwin and mutter resize by the edges regardless.
+EDGES_REFUSED = {"xfwm4"}
 
 
 def setUpModule():
@@ -74,13 +77,26 @@ class WindowManagerTest(unittest.TestCase):
         time.sleep(0.5)
         self.back_at_its_size_and_place("xdotool windowsize")
 
+    def dragged(self, which, delta):
+        """A drag of an edge: the stored size at the old place after it; under a window
+        manager that lets the window be maximised without resizing by its edges, the stored
+        size all through the drag, and the window where it was or moved along (such a window
+        manager drags the frame)."""
+        seen = self.m.drag(self.m.edge(which), delta)
+        if WM not in EDGES_REFUSED:
+            self.back_at_its_size_and_place(f"the {which} edge dragged")
+            return
+        self.assertEqual({g[2:] for g in seen}, {self.m.stored()}, f"{which}: stretched")
+        x, y, w, h = self.before
+        moved = (x + delta[0], y + delta[1], w, h)
+        self.m.settles(lambda g: g in (self.before, moved), f"{which}: the stored size")
+        self.m.assert_drawn(self, f"the {which} edge dragged")
+
     def test_drag_of_the_left_edge(self):
-        self.m.drag(self.m.edge("left"), (-60, 0))
-        self.back_at_its_size_and_place("the left edge dragged")
+        self.dragged("left", (-60, 0))
 
     def test_drag_of_the_bottom_right_corner(self):
-        self.m.drag(self.m.edge("bottom-right"), (60, 60))
-        self.back_at_its_size_and_place("the corner dragged")
+        self.dragged("bottom-right", (60, 60))
 
     def test_keyboard_resize(self):
         # The window manager's own keyboard resize, as its window menu starts it.
@@ -89,7 +105,12 @@ class WindowManagerTest(unittest.TestCase):
         for key in ["Right", "Right", "Right", "Down", "Down", "Return"]:
             SESSION.run(["xdotool", "key", key])
             time.sleep(0.3)
-        self.back_at_its_size_and_place("the keyboard resize")
+        if WM not in EDGES_REFUSED:
+            self.back_at_its_size_and_place("the keyboard resize")
+            return
+        # Such a window manager moves the window by the keys instead.
+        self.m.settles(lambda g: g[2:] == self.m.stored(), "the keyboard resize: the stored size")
+        self.m.assert_drawn(self, "the keyboard resize")
 
     def test_maximise_and_restore(self):
         SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,maximized_vert,maximized_horz"])
