@@ -44,14 +44,6 @@ QWidget* OwnerWindow() {
 
 }  // namespace
 
-void ChoosePlatform() {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY")) {
-        return;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The number settings before any window, then title and icon.
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));

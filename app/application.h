@@ -30,8 +30,4 @@ private:
     std::unique_ptr<RegionalSettings> regional_;
 };
 
-// Before the application object exists: prefer XWayland where a Wayland session also offers
-// an X display and the user has chosen no platform, since only X11 keeps a window on top.
-void ChoosePlatform();
-
 }  // namespace morvel::app

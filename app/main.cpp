@@ -6,6 +6,7 @@
 #include "application.h"
 #include "handler_guard.h"
 #include "main_window.h"
+#include "platform_choice.h"
 #include "shutdown_signals.h"
 
 int main(int, char** argv) {

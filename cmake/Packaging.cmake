@@ -69,5 +69,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # used. Any Japanese font serves, through fontconfig's fallback. The libraries' packages are
 # added to this from the binaries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-japanese-gothic")
+# Natively in a Wayland session, sharp on a scaled screen; without it the program runs
+# through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://morvel.org/")
 include(CPack)

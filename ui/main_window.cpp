@@ -23,9 +23,23 @@
 #include "number_settings.h"
 #include "spoken_text.h"
 #include "window_size_keeper.h"
+#include "x11_window.h"
 
 namespace morvel::ui {
 namespace {
+
+bool NativeWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Natively on Wayland no window can ask to stay above the others; through an X server only
+// where its window manager says it keeps windows above (not XWayland's under weston or sway).
+bool StayOnTopOffered() {
+    if (NativeWayland()) return false;
+    return x11::WindowManagerKeepsAbove().value_or(true);
+}
+
+constexpr const char* kStayOnTopNotOffered = "このデスクトップでは最前面に固定できません";
 
 void Describe(QWidget* control, const char* accessibleName, const char* description) {
     if (*accessibleName != '\0') control->setAccessibleName(QString::fromUtf8(accessibleName));
@@ -75,6 +89,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         SetStaysOnTop(keptAbove);
         ShowStayOnTopState();
     });
+    // Where nothing keeps a window above, the key says so rather than show a state it cannot
+    // give.
+    if (!StayOnTopOffered()) {
+        stayOnTopKey_->setEnabled(false);
+        Describe(stayOnTopKey_, "", kStayOnTopNotOffered);
+        stayOnTopKey_->setToolTip(QString::fromUtf8(kStayOnTopNotOffered));
+    }
     Guarded([this] { calc_.FormCreate(); });
 }
 
@@ -276,12 +297,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Where no X11 window manager is (offscreen, Wayland): the size snaps back unless the
-// window system gives a state of its own.
+// Natively on Wayland the compositor's size is taken as given: a tiled window is in no state
+// that Qt reports, and a size the window answers with is not the one the compositor keeps
+// room for, which it would show as an empty frame. Where neither an X11 window manager nor a
+// compositor is (offscreen), the size snaps back outside a state of the window system.
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (!sizeKeeper_->Active() && !(windowState() & free) && size() != storedSize_) {
+    if (!sizeKeeper_->Active() && !NativeWayland() && !(windowState() & free) &&
+        size() != storedSize_) {
         resize(storedSize_);
     }
 }

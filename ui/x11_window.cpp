@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "x11_window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <xcb/xinput.h>
 
@@ -62,6 +63,34 @@ std::optional<WindowFacts> ReadFacts(QWindow* window) {
     facts.geometry = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
     facts.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     return facts;
+}
+
+std::optional<bool> WindowManagerKeepsAbove(xcb_connection_t* c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
+    const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+    // The check window names a live window manager; a stale list outlives its maker.
+    const auto checkOf = [&](xcb_window_t w) -> xcb_window_t {
+        const auto r = Own(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 4) return 0;
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+    };
+    const xcb_window_t wm = checkOf(root);
+    if (wm == XCB_WINDOW_NONE || checkOf(wm) != wm) return std::nullopt;
+    const auto list = Own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (!list || list->format != 32) return std::nullopt;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+    const int n = xcb_get_property_value_length(list.get()) / 4;
+    return std::find(atoms, atoms + n, above) != atoms + n;
+}
+
+std::optional<bool> WindowManagerKeepsAbove() {
+    xcb_connection_t* c = Connection();
+    if (!c) return std::nullopt;
+    return WindowManagerKeepsAbove(c);
 }
 
 void RequestGeometry(QWindow* window, const QRect& geometry) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QWindow;
+struct xcb_connection_t;
 
 namespace morvel::ui::x11 {
 
@@ -24,6 +25,12 @@ struct WindowFacts {
     bool buttonHeld = false;  // a mouse button is down: a drag, maybe of the frame, goes on
 };
 std::optional<WindowFacts> ReadFacts(QWindow* window);
+
+// Whether the window manager keeps windows above others (_NET_WM_STATE_ABOVE among what it
+// supports); nothing where no window manager says what it supports. Over any connection.
+std::optional<bool> WindowManagerKeepsAbove(xcb_connection_t* c);
+// The same over the application's connection; nothing off X11 too.
+std::optional<bool> WindowManagerKeepsAbove();
 
 // Asks the window manager for this geometry (client window, root coordinates, device pixels),
 // straight from the X server, whatever Qt believes; Qt follows what the server then reports.

@@ -130,7 +130,8 @@ def check_fields(deb):
     # A Japanese font is needed, not recommended: any one will do.
     alternatives = [d.strip() for d in depends[len("Depends:"):].split(",")]
     assert "fonts-noto-cjk | fonts-japanese-gothic" in alternatives, depends
-    assert "Recommends:" not in fields
+    # Recommended only: without it the program runs through XWayland.
+    assert "Recommends: qt6-wayland\n" in fields + "\n", fields
     description = run("dpkg-deb", "-f", deb, "Description").splitlines()
     assert all(len(line) <= 80 for line in description), description
     scripts = run("dpkg-deb", "-I", deb)

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// The choice of platform from the session's facts, as compositors and their X servers present
+// themselves, and the user's own choice kept.
+#include <QTest>
+
+#include "platform_choice.h"
+
+using morvel::app::PlatformFor;
+using morvel::app::SessionFacts;
+using morvel::app::WaylandOutput;
+using morvel::app::XScreen;
+
+Q_DECLARE_METATYPE(SessionFacts)
+
+namespace {
+
+WaylandOutput Monitor(QRect logical, QSize device) { return {logical, device}; }
+WaylandOutput Unscaled(QRect logical) { return {logical, logical.size()}; }
+
+}  // namespace
+
+class PlatformChoiceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void choice_data() {
+        QTest::addColumn<SessionFacts>("facts");
+        QTest::addColumn<QString>("platform");  // empty: Qt's own choice
+        const QRect screen(0, 0, 1280, 1024);
+        const auto x = [](QSize pixels, bool above) { return XScreen{pixels, above}; };
+        const auto facts = [](std::vector<WaylandOutput> outputs, std::optional<XScreen> x11) {
+            return SessionFacts{std::move(outputs), std::move(x11)};
+        };
+        QTest::newRow("an X11 session") << SessionFacts{} << QString();
+        QTest::newRow("no X server beside the compositor")
+            << facts({Unscaled(screen)}, std::nullopt) << "wayland;xcb";
+        QTest::newRow("unscaled, the X window manager keeps windows above")
+            << facts({Unscaled(screen)}, x({1280, 1024}, true)) << "xcb";
+        QTest::newRow("unscaled, no window kept above through X (weston, sway)")
+            << facts({Unscaled(screen)}, x({1280, 1024}, false)) << "wayland;xcb";
+        QTest::newRow("scale 2, X windows enlarged by the compositor")
+            << facts({Monitor(screen, {2560, 2048})}, x({1280, 1024}, true)) << "wayland;xcb";
+        QTest::newRow("scale 2, X in device pixels")
+            << facts({Monitor(screen, {2560, 2048})}, x({2560, 2048}, true)) << "xcb";
+        QTest::newRow("scale 1.5, X windows enlarged")
+            << facts({Monitor({0, 0, 1280, 800}, {1920, 1200})}, x({1280, 800}, true))
+            << "wayland;xcb";
+        QTest::newRow("scale 1.25, X in device pixels")
+            << facts({Monitor({0, 0, 1536, 864}, {1920, 1080})}, x({1920, 1080}, true)) << "xcb";
+        QTest::newRow("one of two monitors scaled, X windows enlarged")
+            << facts({Unscaled({0, 0, 1920, 1080}), Monitor({1920, 0, 1280, 720}, {2560, 1440})},
+                     x({3200, 1080}, true))
+            << "wayland;xcb";
+        QTest::newRow("one of two monitors scaled, X in device pixels")
+            << facts({Unscaled({0, 0, 1920, 1080}), Monitor({1920, 0, 1280, 720}, {2560, 1440})},
+                     x({4480, 1440}, true))
+            << "xcb";
+        QTest::newRow("no monitor yet") << facts({}, x({1024, 768}, true)) << "xcb";
+    }
+
+    void choice() {
+        QFETCH(SessionFacts, facts);
+        QFETCH(QString, platform);
+        const char* chosen = PlatformFor(facts);
+        QCOMPARE(QString::fromLatin1(chosen ? chosen : ""), platform);
+    }
+
+    void the_users_own_choice_is_kept() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("WAYLAND_DISPLAY", "morvel-no-such-compositor");
+        morvel::app::ChoosePlatform();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("offscreen"));
+    }
+
+    void an_unreachable_compositor_leaves_the_choice_to_qt() {
+        qunsetenv("QT_QPA_PLATFORM");
+        qputenv("WAYLAND_DISPLAY", "morvel-no-such-compositor");
+        qputenv("DISPLAY", ":morvel-none");
+        morvel::app::ChoosePlatform();
+        QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+    }
+};
+
+QTEST_APPLESS_MAIN(PlatformChoiceTest)
+#include "platform_choice_test.moc"
