@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The real program in a Wayland session, started as a launcher starts it (WAYLAND_DISPLAY
+and DISPLAY both set, no platform chosen), under a headless compositor that offers XWayland,
+at each output scale the compositor offers headless: it appears; 12 + 3 = 15 through the
+accessibility bus; sharp (natively a buffer at the output's scale, through X an X11 window
+of the device size); the stay-on-top key where a window can stay on top, and unavailable,
+saying so, where it cannot (natively, and through an X server whose window manager keeps
+nothing above); under a tiling compositor the tile taken whole; SIGTERM ends it
+with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
+test's own. Ends with a table of compositor × scale × check.
+
+    wayland_sessions_test.py COMPOSITOR /path/to/morvel KEY_LAYOUT_JSON"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from keypad import Keypad  # noqa: E402
+
+COMPOSITOR = sys.argv.pop(1)
+MORVEL = os.path.abspath(sys.argv.pop(1))
+KEYPAD = Keypad(sys.argv.pop(1))
+SCALES = {"weston": (1, 2)}[COMPOSITOR]
+NOT_OFFERED = "このデスクトップでは最前面に固定できません"
+BUS = None
+RESULTS = []
+
+
+def wait_for(predicate, what, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise TimeoutError("waited in vain for " + what)
+
+
+class Bus:
+    """A session bus and an accessibility bus of the test's own, for the whole run: the
+    accessibility library binds to the first bus it meets."""
+
+    def __init__(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-wl-bus-")
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+        self.env.update(HOME=self.tmp.name, XDG_RUNTIME_DIR=self.tmp.name, LANG="C.UTF-8")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                        f"--address=unix:dir={self.tmp.name}"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       env=self.env, start_new_session=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.daemon.stdout.readline().decode().strip()
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         env=self.env, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+
+    def close(self):
+        for proc in (self.launcher, self.daemon):
+            proc.terminate()
+            proc.wait(timeout=10)
+        try:  # what the bus started on demand
+            os.killpg(self.daemon.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.daemon.stdout.close()
+        self.tmp.cleanup()
+
+
+class Weston:
+    """Headless weston with its XWayland module, one output of 1280×1024 logical pixels."""
+    tiles = False
+
+    def __init__(self, scale):
+        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-weston-")
+        os.chmod(self.tmp.name, 0o700)
+        self.log = os.path.join(self.tmp.name, "weston.log")
+        env = dict(BUS.env, XDG_RUNTIME_DIR=self.tmp.name)
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen(
+                ["weston", "--backend=headless-backend.so", "--socket=morvel-wl", "--idle-time=0",
+                 "--xwayland", f"--scale={scale}", f"--width={1280 * scale}",
+                 f"--height={1024 * scale}"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        display = wait_for(lambda: re.search(r"xserver listening on display (:\d+)", self.said()),
+                           "weston's X display")
+        self.env = dict(env, WAYLAND_DISPLAY="morvel-wl", DISPLAY=display.group(1))
+        wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-wl")), "weston")
+
+    def said(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.tmp.cleanup()
+
+
+COMPOSITORS = {"weston": Weston}
+
+
+class Program:
+    """The program as a launcher starts it, its own Wayland protocol log to a file."""
+
+    def __init__(self, session):
+        self.session = session
+        self.log = os.path.join(session.tmp.name, "morvel.log")
+        env = dict(session.env, WAYLAND_DEBUG="client", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_WAYLAND_CLIENT_BUFFER_INTEGRATION="none")
+        if os.environ.get("MORVEL_SANITIZED"):
+            env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0"
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen([MORVEL], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def protocol(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def native(self):
+        return 'set_title("Morvel")' in self.protocol()
+
+    def buffers(self):
+        """(buffer scale, the sizes of the buffers made since) natively."""
+        text = self.protocol()
+        scales = [(m.start(), int(m.group(1))) for m in re.finditer(r"set_buffer_scale\((\d+)\)", text)]
+        at, scale = scales[-1] if scales else (0, 1)
+        sizes = [(int(m.group(1)), int(m.group(2))) for m in
+                 re.finditer(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),", text[at:])]
+        return scale, sizes
+
+    def x11_size(self):
+        out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.session.env,
+                             capture_output=True, text=True).stdout
+        m = re.search(r'"Morvel": \([^)]*\)\s+(\d+)x(\d+)', out)
+        return (int(m.group(1)), int(m.group(2))) if m else None
+
+    def x11_keeps_above(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=self.session.env,
+                             capture_output=True, text=True).stdout
+        return "_NET_WM_STATE_ABOVE" in out
+
+    def accessible(self):
+        import pyatspi
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def nodes(self, *roles):
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is not None:
+                    if child.getRole() in roles:
+                        found.append(child)
+                    walk(child)
+        walk(wait_for(self.accessible, "the program on the accessibility bus"))
+        return found
+
+    def key(self, caption):
+        import pyatspi
+        name = KEYPAD.keys[caption]["accessibleName"]
+        return next(b for b in self.nodes(pyatspi.ROLE_PUSH_BUTTON) if b.name == name)
+
+    def result(self):
+        import pyatspi
+        return next((n.queryText().getText(0, -1) for n in
+                     self.nodes(pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC) if n.name == "結果"), None)
+
+    def end(self):
+        self.proc.send_signal(signal.SIGTERM)
+        return self.proc.wait(timeout=20)
+
+
+def setUpModule():
+    global BUS
+    BUS = Bus()
+
+
+def tearDownModule():
+    BUS.close()
+    print(f"\n{COMPOSITOR}:")
+    for scale, name, outcome in RESULTS:
+        print(f"  scale {scale}  {name:<28} {outcome}")
+
+
+class WaylandSessionTest(unittest.TestCase):
+    def check(self, scale, name, body):
+        try:
+            outcome = body()
+        except Exception:
+            RESULTS.append((scale, name, "FAIL"))
+            raise
+        RESULTS.append((scale, name, outcome or "ok"))
+
+    def run_at(self, scale):
+        session = COMPOSITORS[COMPOSITOR](scale)
+        program = Program(session)
+        try:
+            def appears():
+                wait_for(lambda: program.native() and program.buffers()[1] or program.x11_size(),
+                         "the window, natively or through X", 30)
+                return "natively" if program.native() else "through X"
+
+            def computes():
+                for caption in ("1", "2", "+", "3", "="):
+                    program.key(caption).queryAction().doAction(0)
+                wait_for(lambda: program.result() == "15", "15 on the lower line")
+
+            def sharp():
+                if program.native():
+                    buffer_scale, sizes = program.buffers()
+                    self.assertEqual(buffer_scale, scale, "the buffer's scale")
+                    self.assertGreaterEqual(sizes[-1][0], KEYPAD.client[0] * scale, sizes)
+                    return f"buffer scale {buffer_scale}, {sizes[-1][0]}×{sizes[-1][1]}"
+                size = program.x11_size()
+                self.assertEqual(size[0], KEYPAD.client[0] * scale, "the X11 window's width")
+                return f"X11 window {size[0]}×{size[1]}"
+
+            def stay_on_top():
+                import pyatspi
+                key = program.key("通常")
+                if not program.native() and program.x11_keeps_above():
+                    self.assertTrue(key.getState().contains(pyatspi.STATE_SENSITIVE))
+                    return "offered"
+                self.assertFalse(key.getState().contains(pyatspi.STATE_SENSITIVE))
+                self.assertEqual(key.description, NOT_OFFERED)
+                return "unavailable, says so"
+
+            self.check(scale, "appears", appears)
+            self.check(scale, "computes 12 + 3 = 15", computes)
+            self.check(scale, "sharp", sharp)
+            self.check(scale, "stay-on-top key", stay_on_top)
+            self.check(scale, "SIGTERM ends it with 0", lambda: self.assertEqual(program.end(), 0))
+        finally:
+            if program.proc.poll() is None:
+                program.proc.kill()
+                program.proc.wait()
+            session.close()
+
+    def test_scale_1(self):
+        self.run_at(1)
+
+    def test_scale_2(self):
+        self.run_at(2)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
