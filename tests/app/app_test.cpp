@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -38,9 +39,12 @@ public:
     PrivateBus() {
         // Ended with this process even where it ends abnormally.
         daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // Its socket in a folder of its own, not in the shared /tmp, where a killed daemon
+        // would leave it.
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
+                       QStringLiteral("--print-address=1"),
+                       QStringLiteral("--address=unix:dir=") + socketDir_.path()});
         if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000)) {
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
             qputenv("DBUS_SYSTEM_BUS_ADDRESS", address_.toUtf8());
@@ -53,6 +57,7 @@ public:
     const QString& Address() const { return address_; }
 
 private:
+    QTemporaryDir socketDir_;
     QProcess daemon_;
     QString address_;
 };

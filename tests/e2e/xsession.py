@@ -74,7 +74,9 @@ class XSession:
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1", LANG="C.UTF-8")
         for monitor in monitors or []:
             self.run_ok(["xrandr", "--setmonitor", *monitor.split()])
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+        # Its socket in the session's own folder, not in the shared /tmp.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                f"--address=unix:dir={home}"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env,
                                start_new_session=True)
         self.procs.append(bus)
