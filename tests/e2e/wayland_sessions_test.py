@@ -11,8 +11,10 @@ with 0. The compositor, its XWayland, the session bus and the accessibility bus 
 test's own. Ends with a table of compositor × scale × check.
 
     wayland_sessions_test.py COMPOSITOR /path/to/morvel KEY_LAYOUT_JSON"""
+import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -25,8 +27,30 @@ from keypad import Keypad  # noqa: E402
 
 COMPOSITOR = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
-KEYPAD = Keypad(sys.argv.pop(1))
-SCALES = {"weston": (1, 2)}[COMPOSITOR]
+LAYOUT = os.path.abspath(sys.argv.pop(1))
+KEYPAD = Keypad(LAYOUT)
+NOBODY = 65534
+
+
+def as_nobody():
+    """Sway refuses to run as root, and its XWayland and the session's buses take only their
+    own user's connections: run as root, the whole test runs again as nobody, from a copy of
+    what it needs in a folder nobody can read (the tree may lie under /root)."""
+    copy = tempfile.mkdtemp(prefix="morvel-wl-nobody-")
+    os.chmod(copy, 0o755)
+    here = os.path.dirname(os.path.abspath(__file__))
+    for source in (os.path.join(here, "wayland_sessions_test.py"), os.path.join(here, "keypad.py"),
+                   MORVEL, LAYOUT):
+        shutil.copy(source, copy)
+    test = os.path.join(copy, "wayland_sessions_test.py")
+    run = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                          sys.executable, test, COMPOSITOR, os.path.join(copy, os.path.basename(MORVEL)),
+                          os.path.join(copy, os.path.basename(LAYOUT)), *sys.argv[1:]],
+                         env=dict(os.environ, HOME=copy))
+    shutil.rmtree(copy)
+    sys.exit(run.returncode)
+# What each offers headless: weston whole scales only.
+SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2)}[COMPOSITOR]
 NOT_OFFERED = "このデスクトップでは最前面に固定できません"
 BUS = None
 RESULTS = []
@@ -106,7 +130,71 @@ class Weston:
         self.tmp.cleanup()
 
 
-COMPOSITORS = {"weston": Weston}
+class Sway:
+    """Headless sway with XWayland, one output of 1280×1024 logical pixels, no borders."""
+    tiles = True
+
+    def __init__(self, scale):
+        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-sway-")
+        runtime = self.tmp.name
+        config = os.path.join(runtime, "config")
+        with open(config, "w") as f:
+            f.write(f"output HEADLESS-1 mode --custom {round(1280 * scale)}x{round(1024 * scale)} "
+                    f"scale {scale}\nxwayland enable\ndefault_border none\n")
+        os.chmod(config, 0o644)
+        os.chmod(runtime, 0o700)
+        env = {"PATH": os.environ["PATH"], "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        self.log = os.path.join(runtime, "sway.log")
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen(["sway", "-c", config], env=env, stdout=log,
+                                         stderr=subprocess.STDOUT)
+        ipc = wait_for(lambda: [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")], "sway")
+        socket = wait_for(lambda: [n for n in os.listdir(runtime)
+                                   if n.startswith("wayland-") and not n.endswith(".lock")], "sway")
+        self.ipc = os.path.join(runtime, ipc[0])
+        # Its X display is what it gives the programs it starts.
+        shown = os.path.join(runtime, "display")
+        self.msg("exec", f"echo $DISPLAY > {shown}")
+        def display():
+            if os.path.exists(shown):
+                with open(shown) as f:
+                    return f.read().strip()
+            return None
+        display = wait_for(display, "sway's X display")
+        self.env = dict(BUS.env, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket[0], DISPLAY=display)
+
+    def msg(self, *command, kind=None):
+        args = ["swaymsg", "-s", self.ipc] + (["-t", kind] if kind else []) + list(command)
+        return subprocess.run(args, capture_output=True, text=True, check=True).stdout
+
+    def tile_of(self, pid):
+        """The content rectangle of the program's window, in logical pixels."""
+        def walk(node):
+            if node.get("pid") == pid:
+                return node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = walk(child)
+                if found:
+                    return found
+            return None
+        node = walk(json.loads(self.msg(kind="get_tree")))
+        return node and (node["window_rect"]["width"], node["window_rect"]["height"])
+
+    def close_window(self, pid):
+        self.msg(f"[pid={pid}] kill")
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.tmp.cleanup()
+
+
+COMPOSITORS = {"weston": Weston, "sway": Sway}
 
 
 class Program:
@@ -137,6 +225,10 @@ class Program:
         sizes = [(int(m.group(1)), int(m.group(2))) for m in
                  re.finditer(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),", text[at:])]
         return scale, sizes
+
+    def fractional(self):
+        """The toolkit took the compositor's fractional scale."""
+        return "wp_fractional_scale_manager_v1.get_fractional_scale" in self.protocol()
 
     def x11_size(self):
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.session.env,
@@ -192,7 +284,7 @@ def tearDownModule():
     BUS.close()
     print(f"\n{COMPOSITOR}:")
     for scale, name, outcome in RESULTS:
-        print(f"  scale {scale}  {name:<28} {outcome}")
+        print(f"  scale {scale:<4} {name:<22} {outcome}")
 
 
 class WaylandSessionTest(unittest.TestCase):
@@ -219,14 +311,47 @@ class WaylandSessionTest(unittest.TestCase):
                 wait_for(lambda: program.result() == "15", "15 on the lower line")
 
             def sharp():
-                if program.native():
-                    buffer_scale, sizes = program.buffers()
+                least = round(KEYPAD.client[0] * scale)
+                if not program.native():
+                    # In device pixels: the stored size, or the tile's, times the scale.
+                    tile = session.tile_of(program.proc.pid) if session.tiles else None
+                    width = round((tile[0] if tile else KEYPAD.client[0]) * scale)
+                    size = program.x11_size()
+                    self.assertEqual(size[0], width, "the X11 window's width")
+                    return f"X11 window {size[0]}×{size[1]}"
+                buffer_scale, _ = program.buffers()
+                if scale == int(scale):
                     self.assertEqual(buffer_scale, scale, "the buffer's scale")
-                    self.assertGreaterEqual(sizes[-1][0], KEYPAD.client[0] * scale, sizes)
-                    return f"buffer scale {buffer_scale}, {sizes[-1][0]}×{sizes[-1][1]}"
-                size = program.x11_size()
-                self.assertEqual(size[0], KEYPAD.client[0] * scale, "the X11 window's width")
-                return f"X11 window {size[0]}×{size[1]}"
+                elif not program.fractional():
+                    # Neither the compositor and the toolkit together draw at a fraction.
+                    self.assertEqual(buffer_scale, -(-scale // 1), "the scale above")
+                    return f"no: drawn at {buffer_scale}, shrunk by the compositor"
+                else:
+                    self.assertEqual(buffer_scale, 1, "a fractional scale's buffer")
+                    self.assertIn("wp_viewport", program.protocol(), "the buffer's place")
+                wait_for(lambda: program.buffers()[1][-1][0] >= least, f"a buffer {least} wide")
+                width = program.buffers()[1][-1][0]
+                return f"buffer scale {buffer_scale}, {width} wide" if scale == int(scale) else \
+                    f"fractional, {width} wide"
+
+            def tiled():
+                tile = session.tile_of(program.proc.pid)
+                self.assertEqual(tile, (1280, 1024), "one window's tile: the whole output")
+                if program.native():
+                    drawn_at = scale if program.fractional() else program.buffers()[0]
+                    want = round(tile[0] * drawn_at)
+                    wait_for(lambda: program.buffers()[1][-1][0] == want, f"a buffer {want} wide")
+                else:
+                    self.assertEqual(program.x11_size(), tile)
+                return f"{tile[0]}×{tile[1]} taken whole"
+
+            def closed():
+                if hasattr(session, "close_window"):
+                    session.close_window(program.proc.pid)
+                    self.assertEqual(program.proc.wait(timeout=20), 0)
+                    return "by the compositor, 0"
+                self.assertEqual(program.end(), 0)
+                return "by SIGTERM, 0"
 
             def stay_on_top():
                 import pyatspi
@@ -242,7 +367,9 @@ class WaylandSessionTest(unittest.TestCase):
             self.check(scale, "computes 12 + 3 = 15", computes)
             self.check(scale, "sharp", sharp)
             self.check(scale, "stay-on-top key", stay_on_top)
-            self.check(scale, "SIGTERM ends it with 0", lambda: self.assertEqual(program.end(), 0))
+            if session.tiles:
+                self.check(scale, "tiled", tiled)
+            self.check(scale, "closed", closed)
         finally:
             if program.proc.poll() is None:
                 program.proc.kill()
@@ -252,9 +379,15 @@ class WaylandSessionTest(unittest.TestCase):
     def test_scale_1(self):
         self.run_at(1)
 
+    @unittest.skipUnless(1.5 in SCALES, "whole scales only")
+    def test_scale_1_5(self):
+        self.run_at(1.5)
+
     def test_scale_2(self):
         self.run_at(2)
 
 
 if __name__ == "__main__":
+    if COMPOSITOR == "sway" and os.geteuid() == 0:
+        as_nobody()
     unittest.main(verbosity=2)
