@@ -33,9 +33,10 @@ NOBODY = 65534
 
 
 def as_nobody():
-    """Sway refuses to run as root, and its XWayland and the session's buses take only their
-    own user's connections: run as root, the whole test runs again as nobody, from a copy of
+    """Sway refuses to run as root, kwin's XWayland and sway's and the session's buses take
+    only their own user's connections: run as root, the whole test runs again as nobody, from a copy of
     what it needs in a folder nobody can read (the tree may lie under /root)."""
+    x11_socket_folder()
     copy = tempfile.mkdtemp(prefix="morvel-wl-nobody-")
     os.chmod(copy, 0o755)
     here = os.path.dirname(os.path.abspath(__file__))
@@ -50,7 +51,7 @@ def as_nobody():
     shutil.rmtree(copy)
     sys.exit(run.returncode)
 # What each offers headless: weston whole scales only.
-SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2)}[COMPOSITOR]
+SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2), "kwin": (1, 1.5, 2)}[COMPOSITOR]
 NOT_OFFERED = "このデスクトップでは最前面に固定できません"
 BUS = None
 RESULTS = []
@@ -99,7 +100,6 @@ class Bus:
 
 class Weston:
     """Headless weston with its XWayland module, one output of 1280×1024 logical pixels."""
-    tiles = False
 
     def __init__(self, scale):
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-weston-")
@@ -111,8 +111,12 @@ class Weston:
                 ["weston", "--backend=headless-backend.so", "--socket=morvel-wl", "--idle-time=0",
                  "--xwayland", f"--scale={scale}", f"--width={1280 * scale}",
                  f"--height={1024 * scale}"], env=env, stdout=log, stderr=subprocess.STDOUT)
-        display = wait_for(lambda: re.search(r"xserver listening on display (:\d+)", self.said()),
-                           "weston's X display")
+        try:
+            display = wait_for(lambda: re.search(r"xserver listening on display (:\d+)",
+                                                 self.said()), "weston's X display")
+        except TimeoutError:
+            print(self.said()[-3000:], file=sys.stderr)
+            raise
         self.env = dict(env, WAYLAND_DISPLAY="morvel-wl", DISPLAY=display.group(1))
         wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-wl")), "weston")
 
@@ -131,8 +135,8 @@ class Weston:
 
 
 class Sway:
-    """Headless sway with XWayland, one output of 1280×1024 logical pixels, no borders."""
-    tiles = True
+    """Headless sway with XWayland, one output of 1280×1024 logical pixels, no borders: a
+    lone window is tiled to the whole output."""
 
     def __init__(self, scale):
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-sway-")
@@ -181,6 +185,9 @@ class Sway:
         node = walk(json.loads(self.msg(kind="get_tree")))
         return node and (node["window_rect"]["width"], node["window_rect"]["height"])
 
+    def tile(self, pid):
+        return wait_for(lambda: self.tile_of(pid), "the window in sway's tree")[0]
+
     def close_window(self, pid):
         self.msg(f"[pid={pid}] kill")
 
@@ -194,7 +201,66 @@ class Sway:
         self.tmp.cleanup()
 
 
-COMPOSITORS = {"weston": Weston, "sway": Sway}
+class Kwin:
+    """kwin_wayland on a virtual output of 1280×1024 logical pixels, with XWayland, driven by
+    its own shortcuts over the session bus. Its binary carries a file capability, which a
+    process without it in its bounding set may not execute: a copy without it runs."""
+
+    def __init__(self, scale):
+        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-kwin-")
+        runtime = self.tmp.name
+        os.chmod(runtime, 0o700)
+        binary = os.path.join(runtime, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        shown = os.path.join(runtime, "display")
+        show = os.path.join(runtime, "show-display")
+        with open(show, "w") as f:
+            f.write(f'#!/bin/sh\necho "$DISPLAY" > {shown}\n')
+        os.chmod(show, 0o755)
+        env = dict(BUS.env, XDG_RUNTIME_DIR=runtime, HOME=runtime, KWIN_COMPOSE="Q",
+                   XDG_CONFIG_HOME=os.path.join(runtime, "config"))
+        self.log = os.path.join(runtime, "kwin.log")
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen(
+                [binary, "--virtual", "--width", "1280", "--height", "1024", "--scale", str(scale),
+                 "--xwayland", "--socket", "morvel-kw", "--no-lockscreen", show],
+                env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def display():
+            if os.path.exists(shown):
+                with open(shown) as f:
+                    return f.read().strip()
+            return None
+        self.env = dict(env, WAYLAND_DISPLAY="morvel-kw", DISPLAY=wait_for(display, "kwin's X display", 60))
+        self.env.pop("KWIN_COMPOSE")
+
+    def shortcut(self, name):
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
+                        "/component/kwin", "org.kde.kglobalaccel.Component.invokeShortcut",
+                        f"string:{name}"], env=self.env, capture_output=True, check=True)
+
+    def tile(self, pid):
+        self.shortcut("Window Quick Tile Left")
+        return 640
+
+    def maximise(self, pid):
+        self.shortcut("Window Maximize")
+        return 1280
+
+    def close_window(self, pid):
+        self.shortcut("Window Close")
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.tmp.cleanup()
+
+
+COMPOSITORS = {"weston": Weston, "sway": Sway, "kwin": Kwin}
 
 
 class Program:
@@ -230,11 +296,19 @@ class Program:
         """The toolkit took the compositor's fractional scale."""
         return "wp_fractional_scale_manager_v1.get_fractional_scale" in self.protocol()
 
-    def x11_size(self):
+    def x11_window(self):
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.session.env,
                              capture_output=True, text=True).stdout
-        m = re.search(r'"Morvel": \([^)]*\)\s+(\d+)x(\d+)', out)
-        return (int(m.group(1)), int(m.group(2))) if m else None
+        m = re.search(r'(0x[0-9a-f]+) "Morvel": \([^)]*\)\s+(\d+)x(\d+)', out)
+        return m and (m.group(1), int(m.group(2)), int(m.group(3)))
+
+    def x11_size(self):
+        window = self.x11_window()
+        return window and window[1:]
+
+    def x11_state(self):
+        return subprocess.run(["xprop", "-id", self.x11_window()[0], "_NET_WM_STATE"],
+                              env=self.session.env, capture_output=True, text=True).stdout
 
     def x11_keeps_above(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=self.session.env,
@@ -261,9 +335,11 @@ class Program:
         return found
 
     def key(self, caption):
+        return self.button(KEYPAD.keys[caption]["accessibleName"])
+
+    def button(self, name):
         import pyatspi
-        name = KEYPAD.keys[caption]["accessibleName"]
-        return next(b for b in self.nodes(pyatspi.ROLE_PUSH_BUTTON) if b.name == name)
+        return next((b for b in self.nodes(pyatspi.ROLE_PUSH_BUTTON) if b.name == name), None)
 
     def result(self):
         import pyatspi
@@ -275,8 +351,18 @@ class Program:
         return self.proc.wait(timeout=20)
 
 
+def x11_socket_folder():
+    """The compositors' X servers listen in /tmp/.X11-unix, which X servers run as root make
+    and a fresh root file system may lack; as root, made as they make it."""
+    folder = "/tmp/.X11-unix"
+    if os.geteuid() == 0 and not os.path.isdir(folder):
+        os.mkdir(folder)
+        os.chmod(folder, 0o1777)
+
+
 def setUpModule():
     global BUS
+    x11_socket_folder()
     BUS = Bus()
 
 
@@ -314,7 +400,7 @@ class WaylandSessionTest(unittest.TestCase):
                 least = round(KEYPAD.client[0] * scale)
                 if not program.native():
                     # In device pixels: the stored size, or the tile's, times the scale.
-                    tile = session.tile_of(program.proc.pid) if session.tiles else None
+                    tile = session.tile_of(program.proc.pid) if hasattr(session, "tile_of") else None
                     width = round((tile[0] if tile else KEYPAD.client[0]) * scale)
                     size = program.x11_size()
                     self.assertEqual(size[0], width, "the X11 window's width")
@@ -334,16 +420,22 @@ class WaylandSessionTest(unittest.TestCase):
                 return f"buffer scale {buffer_scale}, {width} wide" if scale == int(scale) else \
                     f"fractional, {width} wide"
 
+            def sized(width, what):
+                """The window the given logical width: natively a buffer of it at the scale
+                drawn at; through X an X11 window of it."""
+                if not program.native():
+                    wait_for(lambda: program.x11_size()[0] == width, f"{what}: {width} wide")
+                    return f"{what}, {width} wide"
+                drawn_at = scale if program.fractional() else program.buffers()[0]
+                want = round(width * drawn_at)
+                wait_for(lambda: program.buffers()[1][-1][0] == want, f"{what}: a buffer {want} wide")
+                return f"{what}, a buffer {want} wide"
+
             def tiled():
-                tile = session.tile_of(program.proc.pid)
-                self.assertEqual(tile, (1280, 1024), "one window's tile: the whole output")
-                if program.native():
-                    drawn_at = scale if program.fractional() else program.buffers()[0]
-                    want = round(tile[0] * drawn_at)
-                    wait_for(lambda: program.buffers()[1][-1][0] == want, f"a buffer {want} wide")
-                else:
-                    self.assertEqual(program.x11_size(), tile)
-                return f"{tile[0]}×{tile[1]} taken whole"
+                return sized(session.tile(program.proc.pid), "the tile taken whole")
+
+            def maximised():
+                return sized(session.maximise(program.proc.pid), "the output's width taken")
 
             def closed():
                 if hasattr(session, "close_window"):
@@ -358,7 +450,12 @@ class WaylandSessionTest(unittest.TestCase):
                 key = program.key("通常")
                 if not program.native() and program.x11_keeps_above():
                     self.assertTrue(key.getState().contains(pyatspi.STATE_SENSITIVE))
-                    return "offered"
+                    key.queryAction().doAction(0)
+                    wait_for(lambda: "_NET_WM_STATE_ABOVE" in program.x11_state(), "above")
+                    wait_for(lambda: program.button("固定中"), "the key to read 固定中")
+                    program.button("固定中").queryAction().doAction(0)
+                    wait_for(lambda: "_NET_WM_STATE_ABOVE" not in program.x11_state(), "not above")
+                    return "on top, and off again"
                 self.assertFalse(key.getState().contains(pyatspi.STATE_SENSITIVE))
                 self.assertEqual(key.description, NOT_OFFERED)
                 return "unavailable, says so"
@@ -367,9 +464,17 @@ class WaylandSessionTest(unittest.TestCase):
             self.check(scale, "computes 12 + 3 = 15", computes)
             self.check(scale, "sharp", sharp)
             self.check(scale, "stay-on-top key", stay_on_top)
-            if session.tiles:
+            if hasattr(session, "tile"):
                 self.check(scale, "tiled", tiled)
+            if hasattr(session, "maximise"):
+                self.check(scale, "maximised", maximised)
             self.check(scale, "closed", closed)
+        except Exception:
+            for name, path in (("compositor", session.log), ("program", program.log)):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    lines = [line for line in f if not line.startswith("[")]  # not the protocol
+                print(f"--- the {name}'s log, its end:\n" + "".join(lines[-25:]), file=sys.stderr)
+            raise
         finally:
             if program.proc.poll() is None:
                 program.proc.kill()
@@ -388,6 +493,6 @@ class WaylandSessionTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if COMPOSITOR == "sway" and os.geteuid() == 0:
+    if COMPOSITOR in ("sway", "kwin") and os.geteuid() == 0:
         as_nobody()
     unittest.main(verbosity=2)
