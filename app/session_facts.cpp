@@ -120,7 +120,7 @@ std::optional<std::vector<WaylandOutput>> ReadCompositor() {
 // --- the X server ----------------------------------------------------------------------------
 
 // An X server started on demand (XWayland) may answer before its window manager is there.
-constexpr std::chrono::milliseconds kWindowManagerWait{1000};
+constexpr std::chrono::milliseconds kWindowManagerWait{3000};
 
 std::optional<XScreen> ReadXServer() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return std::nullopt;

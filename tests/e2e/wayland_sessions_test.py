@@ -51,7 +51,7 @@ def as_nobody():
     shutil.rmtree(copy)
     sys.exit(run.returncode)
 # What each offers headless: weston whole scales only.
-SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2), "kwin": (1, 1.5, 2)}[COMPOSITOR]
+SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2), "kwin": (1, 1.5, 2), "mutter": (1, 1.5, 2)}[COMPOSITOR]
 NOT_OFFERED = "このデスクトップでは最前面に固定できません"
 BUS = None
 RESULTS = []
@@ -260,7 +260,67 @@ class Kwin:
         self.tmp.cleanup()
 
 
-COMPOSITORS = {"weston": Weston, "sway": Sway, "kwin": Kwin}
+class Mutter:
+    """Headless mutter on a virtual monitor of 1280×1024 logical pixels, scaled through its
+    display configuration (fractional scales need its framebuffer scaling), with XWayland
+    started on demand, as a launcher's environment names it (XAUTHORITY included)."""
+
+    def __init__(self, scale):
+        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-mutter-")
+        runtime = self.tmp.name
+        os.chmod(runtime, 0o700)
+        settings = os.path.join(runtime, "config", "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write("[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n")
+        env = dict(BUS.env, XDG_RUNTIME_DIR=runtime, HOME=runtime, GSETTINGS_BACKEND="keyfile",
+                   XDG_CONFIG_HOME=os.path.join(runtime, "config"))
+        self.log = os.path.join(runtime, "mutter.log")
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen(
+                ["mutter", "--wayland", "--headless", "--sm-disable", "--wayland-display", "morvel-mu",
+                 "--virtual-monitor", f"{round(1280 * scale)}x{round(1024 * scale)}"],
+                env=env, stdout=log, stderr=subprocess.STDOUT)
+        display = wait_for(lambda: re.search(r"Using public X11 display (:\d+)", self.said()),
+                           "mutter's X display", 60).group(1)
+        # Its X server takes only those who show the cookie that mutter gives its children.
+        cookie = wait_for(lambda: [n for n in os.listdir(runtime) if n.startswith(".mutter-Xwaylandauth.")],
+                          "mutter's X cookie")
+        self.env = dict(env, WAYLAND_DISPLAY="morvel-mu", DISPLAY=display,
+                        XAUTHORITY=os.path.join(runtime, cookie[0]))
+        if scale != 1:
+            self.scale_to(scale)
+
+    def said(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def scale_to(self, scale):
+        config = ["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
+                  "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method"]
+        state = wait_for(lambda: subprocess.run(
+            config + ["org.gnome.Mutter.DisplayConfig.GetCurrentState"], env=self.env,
+            capture_output=True, text=True).stdout, "mutter's display configuration")
+        serial = re.match(r"\(uint32 (\d+)", state).group(1)
+        connector = re.search(r"\(\('([^']+)'", state).group(1)
+        mode, scales = re.search(r"\[\('([^']+)', \d+, \d+, [\d.]+, [\d.]+, \[([^\]]*)\]", state).groups()
+        offered = min((float(v) for v in scales.split(",")), key=lambda v: abs(v - scale))
+        subprocess.run(config + ["org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig", serial, "1",
+                                 f"[(0, 0, {offered}, 0, true, [('{connector}', '{mode}', @a{{sv}} {{}})])]",
+                                 "@a{sv} {}"], env=self.env, capture_output=True, check=True)
+        time.sleep(0.5)  # the outputs' new description
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.tmp.cleanup()
+
+
+COMPOSITORS = {"weston": Weston, "sway": Sway, "kwin": Kwin, "mutter": Mutter}
 
 
 class Program:
@@ -493,6 +553,6 @@ class WaylandSessionTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if COMPOSITOR in ("sway", "kwin") and os.geteuid() == 0:
+    if COMPOSITOR != "weston" and os.geteuid() == 0:
         as_nobody()
     unittest.main(verbosity=2)
