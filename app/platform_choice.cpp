@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 
 #include "session_facts.h"
 
@@ -21,7 +22,14 @@ const char* PlatformFor(const SessionFacts& facts) {
     for (const WaylandOutput& o : outputs) space |= o.logical;
     const QSize x = facts.x11->pixels;
     const bool devicePixels = x.width() > space.width() || x.height() > space.height();
-    return devicePixels ? "xcb" : kNative;
+    // Qt draws X11 windows at Xft.dpi / 96, one scale for all monitors.
+    const double drawnAt = facts.x11->dpi / 96.0;
+    const bool atEveryScale =
+        std::all_of(outputs.begin(), outputs.end(), [drawnAt](const WaylandOutput& o) {
+            const double scale = double(o.devicePixels.width()) / std::max(o.logical.width(), 1);
+            return std::abs(scale - drawnAt) < 0.05;
+        });
+    return devicePixels && atEveryScale ? "xcb" : kNative;
 }
 
 void ChoosePlatform() {

@@ -19,6 +19,7 @@ struct WaylandOutput {
 struct XScreen {
     QSize pixels;                    // the root window
     bool windowManagerKeepsAbove{};  // _NET_WM_STATE_ABOVE in its window manager's _NET_SUPPORTED
+    double dpi = 96;                 // Xft.dpi of its resources, by which Qt scales X11 windows
 };
 
 struct SessionFacts {
@@ -28,9 +29,10 @@ struct SessionFacts {
 
 // The window drawn sharp comes first, then staying on top: through the X server only where
 // its window manager keeps windows above and an X11 window is drawn at the monitors' scale
-// (every monitor unscaled, or the X screen in device pixels, larger than the compositor's
-// space); natively otherwise. Nothing where there is no compositor: Qt's own choice.
-// The native choice names the X server after it, for a system without Qt's Wayland plugin.
+// (every monitor unscaled; or the X screen in device pixels, larger than the compositor's
+// space, with an Xft.dpi of every monitor's scale); natively otherwise. Nothing where there is no
+// compositor: Qt's own choice. The native choice names the X server after it, for a system without
+// Qt's Wayland plugin.
 const char* PlatformFor(const SessionFacts& facts);
 
 // Reads the session's facts (connecting to the compositor and the X server the environment

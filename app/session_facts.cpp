@@ -9,8 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "x11_connection.h"
 #include "x11_window.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -122,6 +126,29 @@ std::optional<std::vector<WaylandOutput>> ReadCompositor() {
 // An X server started on demand (XWayland) may answer before its window manager is there.
 constexpr std::chrono::milliseconds kWindowManagerWait{3000};
 
+// The Xft.dpi line of the server's resources, as Qt reads it.
+std::optional<double> XftDpi(xcb_connection_t* c, xcb_window_t root) {
+    const auto cookie =
+        xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16);
+    const auto reply = ui::x11::Own(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply) return std::nullopt;
+    const std::string resources(
+        static_cast<const char*>(xcb_get_property_value(reply.get())),
+        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    std::istringstream lines(resources);
+    for (std::string line; std::getline(lines, line);) {
+        constexpr std::string_view kKey = "Xft.dpi:";
+        if (line.compare(0, kKey.size(), kKey) != 0) continue;
+        try {
+            const double dpi = std::stod(line.substr(kKey.size()));
+            if (dpi > 0) return dpi;
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<XScreen> ReadXServer() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return std::nullopt;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -148,6 +175,7 @@ std::optional<XScreen> ReadXServer() {
         }
     }
     x.windowManagerKeepsAbove = above.value_or(false);
+    x.dpi = XftDpi(c, screen->root).value_or(x.dpi);
     xcb_disconnect(c);
     return x;
 }

@@ -26,7 +26,9 @@ private slots:
         QTest::addColumn<SessionFacts>("facts");
         QTest::addColumn<QString>("platform");  // empty: Qt's own choice
         const QRect screen(0, 0, 1280, 1024);
-        const auto x = [](QSize pixels, bool above) { return XScreen{pixels, above}; };
+        const auto x = [](QSize pixels, bool above, double dpi = 96) {
+            return XScreen{pixels, above, dpi};
+        };
         const auto facts = [](std::vector<WaylandOutput> outputs, std::optional<XScreen> x11) {
             return SessionFacts{std::move(outputs), std::move(x11)};
         };
@@ -39,20 +41,28 @@ private slots:
             << facts({Unscaled(screen)}, x({1280, 1024}, false)) << "wayland;xcb";
         QTest::newRow("scale 2, X windows enlarged by the compositor")
             << facts({Monitor(screen, {2560, 2048})}, x({1280, 1024}, true)) << "wayland;xcb";
-        QTest::newRow("scale 2, X in device pixels")
-            << facts({Monitor(screen, {2560, 2048})}, x({2560, 2048}, true)) << "xcb";
+        QTest::newRow("scale 2, X in device pixels, Xft.dpi 192")
+            << facts({Monitor(screen, {2560, 2048})}, x({2560, 2048}, true, 192)) << "xcb";
+        QTest::newRow("scale 2, X in device pixels but no Xft.dpi: drawn small")
+            << facts({Monitor(screen, {2560, 2048})}, x({2560, 2048}, true)) << "wayland;xcb";
         QTest::newRow("scale 1.5, X windows enlarged")
             << facts({Monitor({0, 0, 1280, 800}, {1920, 1200})}, x({1280, 800}, true))
             << "wayland;xcb";
-        QTest::newRow("scale 1.25, X in device pixels")
-            << facts({Monitor({0, 0, 1536, 864}, {1920, 1080})}, x({1920, 1080}, true)) << "xcb";
+        QTest::newRow("scale 1.25, X in device pixels, Xft.dpi 120")
+            << facts({Monitor({0, 0, 1536, 864}, {1920, 1080})}, x({1920, 1080}, true, 120))
+            << "xcb";
         QTest::newRow("one of two monitors scaled, X windows enlarged")
             << facts({Unscaled({0, 0, 1920, 1080}), Monitor({1920, 0, 1280, 720}, {2560, 1440})},
                      x({3200, 1080}, true))
             << "wayland;xcb";
-        QTest::newRow("one of two monitors scaled, X in device pixels")
+        QTest::newRow("one of two monitors scaled, X in device pixels: one Xft.dpi for both")
             << facts({Unscaled({0, 0, 1920, 1080}), Monitor({1920, 0, 1280, 720}, {2560, 1440})},
-                     x({4480, 1440}, true))
+                     x({4480, 1440}, true, 192))
+            << "wayland;xcb";
+        QTest::newRow("two monitors at scale 2, X in device pixels, Xft.dpi 192")
+            << facts({Monitor({0, 0, 1280, 720}, {2560, 1440}),
+                      Monitor({1280, 0, 1280, 720}, {2560, 1440})},
+                     x({5120, 1440}, true, 192))
             << "xcb";
         QTest::newRow("no monitor yet") << facts({}, x({1024, 768}, true)) << "xcb";
     }

@@ -349,7 +349,7 @@ class Program:
         scales = [(m.start(), int(m.group(1))) for m in re.finditer(r"set_buffer_scale\((\d+)\)", text)]
         at, scale = scales[-1] if scales else (0, 1)
         sizes = [(int(m.group(1)), int(m.group(2))) for m in
-                 re.finditer(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),", text[at:])]
+                 re.finditer(r"create_buffer\(new id wl_buffer[@#]\d+, \d+, (\d+), (\d+),", text[at:])]
         return scale, sizes
 
     def fractional(self):
@@ -532,7 +532,7 @@ class WaylandSessionTest(unittest.TestCase):
         except Exception:
             for name, path in (("compositor", session.log), ("program", program.log)):
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    lines = [line for line in f if not line.startswith("[")]  # not the protocol
+                    lines = [line for line in f if not re.match(r"\[\s*\d+\.\d+\]", line)]  # not the protocol
                 print(f"--- the {name}'s log, its end:\n" + "".join(lines[-25:]), file=sys.stderr)
             raise
         finally:
