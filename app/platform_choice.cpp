@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform_choice.h"
 
+#include <QDebug>
+#include <QLoggingCategory>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,9 @@
 #include "session_facts.h"
 
 namespace morvel::app {
+namespace {
+Q_LOGGING_CATEGORY(lcPlatform, "morvel.platform", QtWarningMsg)
+}  // namespace
 
 const char* PlatformFor(const SessionFacts& facts) {
     if (!facts.wayland) return nullptr;
@@ -34,9 +39,20 @@ const char* PlatformFor(const SessionFacts& facts) {
 
 void ChoosePlatform() {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-    if (const char* platform = PlatformFor(ReadSessionFacts())) {
-        qputenv("QT_QPA_PLATFORM", platform);
+    const SessionFacts facts = ReadSessionFacts();
+    const char* platform = PlatformFor(facts);
+    // QT_LOGGING_RULES="morvel.platform.debug=true" shows why.
+    if (lcPlatform().isDebugEnabled()) {
+        for (const WaylandOutput& o : facts.wayland.value_or(std::vector<WaylandOutput>{})) {
+            qCDebug(lcPlatform) << "monitor" << o.logical << "in device pixels" << o.devicePixels;
+        }
+        if (facts.x11) {
+            qCDebug(lcPlatform) << "X screen" << facts.x11->pixels << "Xft.dpi" << facts.x11->dpi
+                                << "keeps windows above" << facts.x11->windowManagerKeepsAbove;
+        }
+        qCDebug(lcPlatform) << "platform" << (platform ? platform : "Qt's own choice");
     }
+    if (platform) qputenv("QT_QPA_PLATFORM", platform);
 }
 
 }  // namespace morvel::app

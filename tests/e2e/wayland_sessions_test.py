@@ -330,7 +330,8 @@ class Program:
         self.session = session
         self.log = os.path.join(session.tmp.name, "morvel.log")
         env = dict(session.env, WAYLAND_DEBUG="client", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_WAYLAND_CLIENT_BUFFER_INTEGRATION="none")
+                   QT_WAYLAND_CLIENT_BUFFER_INTEGRATION="none",
+                   QT_LOGGING_RULES="morvel.platform.debug=true")
         if os.environ.get("MORVEL_SANITIZED"):
             env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0"
         with open(self.log, "w") as log:
@@ -354,12 +355,14 @@ class Program:
 
     def fractional(self):
         """The toolkit took the compositor's fractional scale."""
-        return "wp_fractional_scale_manager_v1.get_fractional_scale" in self.protocol()
+        return re.search(r"wp_fractional_scale_manager_v1[@#]\d+\.get_fractional_scale",
+                         self.protocol()) is not None
 
     def x11_window(self):
         out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.session.env,
                              capture_output=True, text=True).stdout
-        m = re.search(r'(0x[0-9a-f]+) "Morvel": \([^)]*\)\s+(\d+)x(\d+)', out)
+        # The client window, with its class (a window manager's frame may carry the title too).
+        m = re.search(r'(0x[0-9a-f]+) "Morvel": \("morvel" "[^"]*"\)\s+(\d+)x(\d+)', out)
         return m and (m.group(1), int(m.group(2)), int(m.group(3)))
 
     def x11_size(self):
@@ -466,19 +469,21 @@ class WaylandSessionTest(unittest.TestCase):
                     self.assertEqual(size[0], width, "the X11 window's width")
                     return f"X11 window {size[0]}×{size[1]}"
                 buffer_scale, _ = program.buffers()
-                if scale == int(scale):
+                if program.fractional():
+                    # The compositor's scale taken as it is: a buffer of that many pixels, placed
+                    # by the viewporter.
+                    self.assertEqual(buffer_scale, 1, "a fractionally scaled buffer's scale")
+                    self.assertIn("wp_viewport", program.protocol(), "the buffer's place")
+                    how = "at the fractional scale"
+                elif scale == int(scale):
                     self.assertEqual(buffer_scale, scale, "the buffer's scale")
-                elif not program.fractional():
+                    how = f"buffer scale {buffer_scale}"
+                else:
                     # Neither the compositor and the toolkit together draw at a fraction.
                     self.assertEqual(buffer_scale, -(-scale // 1), "the scale above")
                     return f"no: drawn at {buffer_scale}, shrunk by the compositor"
-                else:
-                    self.assertEqual(buffer_scale, 1, "a fractional scale's buffer")
-                    self.assertIn("wp_viewport", program.protocol(), "the buffer's place")
                 wait_for(lambda: program.buffers()[1][-1][0] >= least, f"a buffer {least} wide")
-                width = program.buffers()[1][-1][0]
-                return f"buffer scale {buffer_scale}, {width} wide" if scale == int(scale) else \
-                    f"fractional, {width} wide"
+                return f"{how}, {program.buffers()[1][-1][0]} wide"
 
             def sized(width, what):
                 """The window the given logical width: natively a buffer of it at the scale
