@@ -44,7 +44,8 @@ void ChoosePlatform() {
     // QT_LOGGING_RULES="morvel.platform.debug=true" shows why.
     if (lcPlatform().isDebugEnabled()) {
         for (const WaylandOutput& o : facts.wayland.value_or(std::vector<WaylandOutput>{})) {
-            qCDebug(lcPlatform) << "monitor" << o.logical << "in device pixels" << o.devicePixels;
+            qCDebug(lcPlatform) << "monitor" << o.logical << "in device pixels" << o.devicePixels
+                                << "scale" << o.scale;
         }
         if (facts.x11) {
             qCDebug(lcPlatform) << "X screen" << facts.x11->pixels << "Xft.dpi" << facts.x11->dpi

@@ -13,6 +13,7 @@ namespace morvel::app {
 struct WaylandOutput {
     QRect logical;       // in the compositor's space, where windows are laid out
     QSize devicePixels;  // its current mode, turned as the monitor is
+    int scale = 1;       // wl_output's whole scale, the fraction rounded up
 };
 
 // An X server offered beside the compositor (XWayland).

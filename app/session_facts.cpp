@@ -107,7 +107,11 @@ std::optional<std::vector<WaylandOutput>> ReadCompositor() {
                 const QSize device = o->turned ? o->mode.transposed() : o->mode;
                 const QSize byScale(device.width() / std::max(o->scale, 1),
                                     device.height() / std::max(o->scale, 1));
-                result->push_back({o->logical.value_or(QRect(o->position, byScale)), device});
+                QRect logical = o->logical.value_or(QRect(o->position, byScale));
+                // A scaled output whose logical size is given as its mode (kwin 6 does so):
+                // its scale says more.
+                if (o->scale > 1 && logical.size() == device) logical.setSize(byScale);
+                result->push_back({logical, device, o->scale});
             }
         }
     }

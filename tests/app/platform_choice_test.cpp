@@ -14,8 +14,10 @@ Q_DECLARE_METATYPE(SessionFacts)
 
 namespace {
 
-WaylandOutput Monitor(QRect logical, QSize device) { return {logical, device}; }
-WaylandOutput Unscaled(QRect logical) { return {logical, logical.size()}; }
+WaylandOutput Monitor(QRect logical, QSize device) {
+    return {logical, device, (device.width() + logical.width() - 1) / logical.width()};
+}
+WaylandOutput Unscaled(QRect logical) { return {logical, logical.size(), 1}; }
 
 }  // namespace
 

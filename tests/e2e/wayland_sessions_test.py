@@ -489,6 +489,18 @@ class WaylandSessionTest(unittest.TestCase):
                 """The window the given logical width: natively a buffer of it at the scale
                 drawn at; through X an X11 window of it."""
                 if not program.native():
+                    # An X11 window takes a window manager's size whole in a state that says
+                    # so. Outside one (kwin marks its tiles with none) it asks once for its
+                    # own size, and whatever the window manager answers stays.
+                    time.sleep(0.5)
+                    states = ("MAXIMIZED_VERT", "MAXIMIZED_HORZ", "FULLSCREEN")
+                    if not any(state in program.x11_state() for state in states):
+                        sizes = (width, KEYPAD.client[0])
+                        got = wait_for(lambda: program.x11_size()[0] in sizes and program.x11_size()[0],
+                                       f"{what}: {width} wide, or its own size")
+                        time.sleep(0.5)
+                        self.assertEqual(program.x11_size()[0], got, "the answer stays")
+                        return f"{what}: no state on the X11 window; {got} wide"
                     wait_for(lambda: program.x11_size()[0] == width, f"{what}: {width} wide")
                     return f"{what}, {width} wide"
                 drawn_at = scale if program.fractional() else program.buffers()[0]
