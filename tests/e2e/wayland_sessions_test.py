@@ -353,6 +353,12 @@ class Program:
                  re.finditer(r"create_buffer\(new id wl_buffer[@#]\d+, \d+, (\d+), (\d+),", text[at:])]
         return scale, sizes
 
+    def output_scale(self):
+        """The first monitor's device pixels over its logical ones, as the program read them."""
+        m = re.search(r"morvel\.platform: monitor QRect\(-?\d+,-?\d+ (\d+)x\d+\) in device pixels "
+                      r"QSize\((\d+), \d+\)", self.protocol())
+        return m and round(int(m.group(2)) / int(m.group(1)), 3)
+
     def fractional(self):
         """The toolkit took the compositor's fractional scale."""
         return re.search(r"wp_fractional_scale_manager_v1[@#]\d+\.get_fractional_scale",
@@ -445,10 +451,18 @@ class WaylandSessionTest(unittest.TestCase):
             raise
         RESULTS.append((scale, name, outcome or "ok"))
 
-    def run_at(self, scale):
-        session = COMPOSITORS[COMPOSITOR](scale)
+    def run_at(self, asked):
+        session = COMPOSITORS[COMPOSITOR](asked)
         program = Program(session)
+        scale = asked
         try:
+            def offered():
+                # What the compositor made of the scale it was asked for, as the program saw
+                # it (kwin 6 sizes its virtual output by --scale but leaves it unscaled).
+                nonlocal scale
+                scale = wait_for(program.output_scale, "the program's view of the monitor")
+                return "as asked" if abs(scale - asked) < 0.01 else f"asked {asked}, given {scale:g}"
+
             def appears():
                 wait_for(lambda: program.native() and program.buffers()[1] or program.x11_size(),
                          "the window, natively or through X", 30)
@@ -496,8 +510,11 @@ class WaylandSessionTest(unittest.TestCase):
                     states = ("MAXIMIZED_VERT", "MAXIMIZED_HORZ", "FULLSCREEN")
                     if not any(state in program.x11_state() for state in states):
                         sizes = (width, KEYPAD.client[0])
-                        got = wait_for(lambda: program.x11_size()[0] in sizes and program.x11_size()[0],
-                                       f"{what}: {width} wide, or its own size")
+                        try:
+                            got = wait_for(lambda: program.x11_size()[0] in sizes and program.x11_size()[0],
+                                           f"{what}: {width} wide, or its own size", 10)
+                        except TimeoutError as e:
+                            raise AssertionError(f"{e}; it is {program.x11_size()}") from None
                         time.sleep(0.5)
                         self.assertEqual(program.x11_size()[0], got, "the answer stays")
                         return f"{what}: no state on the X11 window; {got} wide"
@@ -537,15 +554,16 @@ class WaylandSessionTest(unittest.TestCase):
                 self.assertEqual(key.description, NOT_OFFERED)
                 return "unavailable, says so"
 
-            self.check(scale, "appears", appears)
-            self.check(scale, "computes 12 + 3 = 15", computes)
-            self.check(scale, "sharp", sharp)
-            self.check(scale, "stay-on-top key", stay_on_top)
+            self.check(asked, "scale", offered)
+            self.check(asked, "appears", appears)
+            self.check(asked, "computes 12 + 3 = 15", computes)
+            self.check(asked, "sharp", sharp)
+            self.check(asked, "stay-on-top key", stay_on_top)
             if hasattr(session, "tile"):
-                self.check(scale, "tiled", tiled)
+                self.check(asked, "tiled", tiled)
             if hasattr(session, "maximise"):
-                self.check(scale, "maximised", maximised)
-            self.check(scale, "closed", closed)
+                self.check(asked, "maximised", maximised)
+            self.check(asked, "closed", closed)
         except Exception:
             for name, path in (("compositor", session.log), ("program", program.log)):
                 with open(path, encoding="utf-8", errors="replace") as f:
