@@ -11,6 +11,8 @@ import time
 from Xlib import X, display
 from Xlib.protocol import event
 
+from accessible_tree import application_of, nodes_of
+
 # _NET_WM_MOVERESIZE directions (EWMH).
 SIZE_KEYBOARD = 9
 
@@ -170,26 +172,12 @@ class Morvel:
 
     # --- the accessibility bus -------------------------------------------------------------
     def accessible(self):
-        import pyatspi
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.proc.pid:
-                return app
-        return None
+        return application_of(self.proc.pid)
 
     def nodes(self, *roles):
         """Every node of the program's accessibility tree with one of these roles."""
-        app = self.x.wait_for(self.accessible, "the program on the accessibility bus")
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if child.getRole() in roles:
-                    found.append(child)
-                walk(child)
-        walk(app)
-        return found
+        return nodes_of(self.x.wait_for(self.accessible, "the program on the accessibility bus"),
+                        roles)
 
     def lines(self):
         """(CalcSpace, ResultDisplay) as the accessibility tree reports them."""

@@ -23,7 +23,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from accessible_tree import application_of, nodes_of  # noqa: E402
 from keypad import Keypad  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
 COMPOSITOR = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -40,8 +42,8 @@ def as_nobody():
     copy = tempfile.mkdtemp(prefix="morvel-wl-nobody-")
     os.chmod(copy, 0o755)
     here = os.path.dirname(os.path.abspath(__file__))
-    for source in (os.path.join(here, "wayland_sessions_test.py"), os.path.join(here, "keypad.py"),
-                   MORVEL, LAYOUT):
+    modules = ("wayland_sessions_test.py", "keypad.py", "xsession.py", "accessible_tree.py")
+    for source in [os.path.join(here, m) for m in modules] + [MORVEL, LAYOUT]:
         shutil.copy(source, copy)
     test = os.path.join(copy, "wayland_sessions_test.py")
     run = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
@@ -55,16 +57,6 @@ SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2), "kwin": (1, 1.5, 2), "mutter": 
 NOT_OFFERED = "このデスクトップでは最前面に固定できません"
 BUS = None
 RESULTS = []
-
-
-def wait_for(predicate, what, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise TimeoutError("waited in vain for " + what)
 
 
 class Bus:
@@ -98,12 +90,42 @@ class Bus:
         self.tmp.cleanup()
 
 
-class Weston:
+class Compositor:
+    """What every compositor here has: a folder of its own (its XDG_RUNTIME_DIR), its log, and
+    its end by its process id."""
+
+    def __init__(self, prefix):
+        self.tmp = tempfile.TemporaryDirectory(prefix=prefix)
+        os.chmod(self.tmp.name, 0o700)
+
+    def said(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def written(self, path, what):
+        """The first line of a file that a program the compositor starts writes."""
+        def line():
+            if os.path.exists(path):
+                with open(path) as f:
+                    return f.read().strip()
+            return None
+        return wait_for(line, what, 60)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.tmp.cleanup()
+
+
+class Weston(Compositor):
     """Headless weston with its XWayland module, one output of 1280×1024 logical pixels."""
 
     def __init__(self, scale):
-        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-weston-")
-        os.chmod(self.tmp.name, 0o700)
+        super().__init__("morvel-weston-")
         self.log = os.path.join(self.tmp.name, "weston.log")
         env = dict(BUS.env, XDG_RUNTIME_DIR=self.tmp.name)
         with open(self.log, "w") as log:
@@ -120,33 +142,20 @@ class Weston:
         self.env = dict(env, WAYLAND_DISPLAY="morvel-wl", DISPLAY=display.group(1))
         wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-wl")), "weston")
 
-    def said(self):
-        with open(self.log, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.tmp.cleanup()
 
 
-class Sway:
+class Sway(Compositor):
     """Headless sway with XWayland, one output of 1280×1024 logical pixels, no borders: a
     lone window is tiled to the whole output."""
 
     def __init__(self, scale):
-        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-sway-")
+        super().__init__("morvel-sway-")
         runtime = self.tmp.name
         config = os.path.join(runtime, "config")
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 mode --custom {round(1280 * scale)}x{round(1024 * scale)} "
                     f"scale {scale}\nxwayland enable\ndefault_border none\n")
         os.chmod(config, 0o644)
-        os.chmod(runtime, 0o700)
         env = {"PATH": os.environ["PATH"], "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
                "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         self.log = os.path.join(runtime, "sway.log")
@@ -160,12 +169,7 @@ class Sway:
         # Its X display is what it gives the programs it starts.
         shown = os.path.join(runtime, "display")
         self.msg("exec", f"echo $DISPLAY > {shown}")
-        def display():
-            if os.path.exists(shown):
-                with open(shown) as f:
-                    return f.read().strip()
-            return None
-        display = wait_for(display, "sway's X display")
+        display = self.written(shown, "sway's X display")
         self.env = dict(BUS.env, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket[0], DISPLAY=display)
 
     def msg(self, *command, kind=None):
@@ -191,25 +195,16 @@ class Sway:
     def close_window(self, pid):
         self.msg(f"[pid={pid}] kill")
 
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.tmp.cleanup()
 
 
-class Kwin:
+class Kwin(Compositor):
     """kwin_wayland on a virtual output of 1280×1024 logical pixels, with XWayland, driven by
     its own shortcuts over the session bus. Its binary carries a file capability, which a
     process without it in its bounding set may not execute: a copy without it runs."""
 
     def __init__(self, scale):
-        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-kwin-")
+        super().__init__("morvel-kwin-")
         runtime = self.tmp.name
-        os.chmod(runtime, 0o700)
         binary = os.path.join(runtime, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), binary)
         shown = os.path.join(runtime, "display")
@@ -226,12 +221,7 @@ class Kwin:
                  "--xwayland", "--socket", "morvel-kw", "--no-lockscreen", show],
                 env=env, stdout=log, stderr=subprocess.STDOUT)
 
-        def display():
-            if os.path.exists(shown):
-                with open(shown) as f:
-                    return f.read().strip()
-            return None
-        self.env = dict(env, WAYLAND_DISPLAY="morvel-kw", DISPLAY=wait_for(display, "kwin's X display", 60))
+        self.env = dict(env, WAYLAND_DISPLAY="morvel-kw", DISPLAY=self.written(shown, "kwin's X display"))
         self.env.pop("KWIN_COMPOSE")
 
     def shortcut(self, name):
@@ -250,25 +240,16 @@ class Kwin:
     def close_window(self, pid):
         self.shortcut("Window Close")
 
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.tmp.cleanup()
 
 
-class Mutter:
+class Mutter(Compositor):
     """Headless mutter on a virtual monitor of 1280×1024 logical pixels, scaled through its
     display configuration (fractional scales need its framebuffer scaling), with XWayland
     started on demand, as a launcher's environment names it (XAUTHORITY included)."""
 
     def __init__(self, scale):
-        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-mutter-")
+        super().__init__("morvel-mutter-")
         runtime = self.tmp.name
-        os.chmod(runtime, 0o700)
         settings = os.path.join(runtime, "config", "glib-2.0", "settings")
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as f:
@@ -291,10 +272,6 @@ class Mutter:
         if scale != 1:
             self.scale_to(scale)
 
-    def said(self):
-        with open(self.log, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
     def scale_to(self, scale):
         config = ["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
                   "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method"]
@@ -310,14 +287,6 @@ class Mutter:
                                  "@a{sv} {}"], env=self.env, capture_output=True, check=True)
         time.sleep(0.5)  # the outputs' new description
 
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        self.tmp.cleanup()
 
 
 COMPOSITORS = {"weston": Weston, "sway": Sway, "kwin": Kwin, "mutter": Mutter}
@@ -384,24 +353,9 @@ class Program:
                              capture_output=True, text=True).stdout
         return "_NET_WM_STATE_ABOVE" in out
 
-    def accessible(self):
-        import pyatspi
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.proc.pid:
-                return app
-        return None
-
     def nodes(self, *roles):
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is not None:
-                    if child.getRole() in roles:
-                        found.append(child)
-                    walk(child)
-        walk(wait_for(self.accessible, "the program on the accessibility bus"))
-        return found
+        return nodes_of(wait_for(lambda: application_of(self.proc.pid),
+                                 "the program on the accessibility bus"), roles)
 
     def key(self, caption):
         return self.button(KEYPAD.keys[caption]["accessibleName"])

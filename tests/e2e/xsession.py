@@ -39,6 +39,17 @@ while True:
 """
 
 
+def wait_for(predicate, what, timeout=20.0):
+    """The predicate's first true value, looked for every 50 ms until the timeout."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise TimeoutError("waited in vain for " + what)
+
+
 class XSession:
     def __init__(self, width=1024, height=768, dpi=96, wm="openbox", monitors=None):
         """monitors: a list of xrandr --setmonitor arguments, such as
@@ -97,13 +108,7 @@ class XSession:
         return self.run(args).returncode == 0
 
     def wait_for(self, predicate, what, timeout=20.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            value = predicate()
-            if value:
-                return value
-            time.sleep(0.05)
-        raise TimeoutError("waited in vain for " + what)
+        return wait_for(predicate, what, timeout)
 
     def start(self, args, **kw):
         """Starts a process of the session. Its output goes to a file of its own (log_of), not
