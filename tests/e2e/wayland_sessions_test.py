@@ -231,11 +231,11 @@ class Kwin(Compositor):
 
     def tile(self, pid):
         self.shortcut("Window Quick Tile Left")
-        return 640
+        return "half"
 
     def maximise(self, pid):
         self.shortcut("Window Maximize")
-        return 1280
+        return "whole"
 
     def close_window(self, pid):
         self.shortcut("Window Close")
@@ -327,6 +327,11 @@ class Program:
         m = re.search(r"morvel\.platform: monitor QRect\(-?\d+,-?\d+ (\d+)x\d+\) in device pixels "
                       r"QSize\((\d+), \d+\)", self.protocol())
         return m and round(int(m.group(2)) / int(m.group(1)), 3)
+
+    def monitor_width(self):
+        """The first monitor's logical width, as the program read it."""
+        m = re.search(r"morvel\.platform: monitor QRect\(-?\d+,-?\d+ (\d+)x", self.protocol())
+        return int(m.group(1))
 
     def fractional(self):
         """The toolkit took the compositor's fractional scale."""
@@ -454,36 +459,41 @@ class WaylandSessionTest(unittest.TestCase):
                 return f"{how}, {program.buffers()[1][-1][0]} wide"
 
             def sized(width, what):
-                """The window the given logical width: natively a buffer of it at the scale
-                drawn at; through X an X11 window of it."""
+                """The window of the logical width given (a number, or a half of the monitor's
+                give or take a pixel, for a tile of the compositor's own): natively a buffer of
+                it at the scale drawn at; through X an X11 window of it."""
+                monitor = program.monitor_width()
+                fits = (lambda w: abs(w - monitor / 2) <= 2) if width == "half" else \
+                    (lambda w: w == (monitor if width == "whole" else width))
                 if not program.native():
                     # An X11 window takes a window manager's size whole in a state that says
                     # so. Outside one (kwin marks its tiles with none) it asks once for its
                     # own size, and whatever the window manager answers stays.
                     time.sleep(0.5)
                     states = ("MAXIMIZED_VERT", "MAXIMIZED_HORZ", "FULLSCREEN")
-                    if not any(state in program.x11_state() for state in states):
-                        sizes = (width, KEYPAD.client[0])
-                        try:
-                            got = wait_for(lambda: program.x11_size()[0] in sizes and program.x11_size()[0],
-                                           f"{what}: {width} wide, or its own size", 10)
-                        except TimeoutError as e:
-                            raise AssertionError(f"{e}; it is {program.x11_size()}") from None
-                        time.sleep(0.5)
-                        self.assertEqual(program.x11_size()[0], got, "the answer stays")
-                        return f"{what}: no state on the X11 window; {got} wide"
-                    wait_for(lambda: program.x11_size()[0] == width, f"{what}: {width} wide")
-                    return f"{what}, {width} wide"
+                    stated = any(state in program.x11_state() for state in states)
+                    ok = fits if stated else (lambda w: fits(w) or w == KEYPAD.client[0])
+                    try:
+                        got = wait_for(lambda: ok(program.x11_size()[0]) and program.x11_size()[0],
+                                       what, 10)
+                    except TimeoutError as e:
+                        raise AssertionError(f"{e}; it is {program.x11_size()}") from None
+                    time.sleep(0.5)
+                    self.assertEqual(program.x11_size()[0], got, "the answer stays")
+                    return f"{what}, {got} wide" + ("" if stated else " (no state on the X11 window)")
                 drawn_at = scale if program.fractional() else program.buffers()[0]
-                want = round(width * drawn_at)
-                wait_for(lambda: program.buffers()[1][-1][0] == want, f"{what}: a buffer {want} wide")
-                return f"{what}, a buffer {want} wide"
+                try:
+                    got = wait_for(lambda: fits(round(program.buffers()[1][-1][0] / drawn_at)) and
+                                   program.buffers()[1][-1][0], what, 10)
+                except TimeoutError as e:
+                    raise AssertionError(f"{e}; the last buffer {program.buffers()[1][-1]}") from None
+                return f"{what}, a buffer {got} wide"
 
             def tiled():
                 return sized(session.tile(program.proc.pid), "the tile taken whole")
 
             def maximised():
-                return sized(session.maximise(program.proc.pid), "the output's width taken")
+                return sized(session.maximise(program.proc.pid), "the monitor's width taken")
 
             def closed():
                 if hasattr(session, "close_window"):
