@@ -70,11 +70,15 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
               uint32_t version) {
     auto* c = static_cast<Compositor*>(data);
     if (qstrcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
-        auto o = std::make_unique<Output>();
-        o->output =
-            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
-        wl_output_add_listener(o->output, &kOutputListener, o.get());
-        c->outputs.push_back(std::move(o));
+        try {  // nothing may unwind through libwayland's frames; a monitor less is no harm
+            auto o = std::make_unique<Output>();
+            c->outputs.reserve(c->outputs.size() + 1);
+            o->output =
+                static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+            wl_output_add_listener(o->output, &kOutputListener, o.get());
+            c->outputs.push_back(std::move(o));
+        } catch (...) {
+        }
     } else if (qstrcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
         c->xdgOutputs = static_cast<zxdg_output_manager_v1*>(
             wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 1));
@@ -84,10 +88,7 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 std::optional<std::vector<WaylandOutput>> ReadCompositor() {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) {
-        return std::nullopt;
-    }
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return std::nullopt;
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return std::nullopt;
     Compositor c;
@@ -188,6 +189,12 @@ std::optional<XScreen> ReadXServer() {
 
 SessionFacts ReadSessionFacts() {
     SessionFacts facts;
+    // A connection the compositor handed over, which only one connect may take: Qt's. A
+    // program started so is the compositor's own client.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) {
+        facts.wayland.emplace();
+        return facts;
+    }
     facts.wayland = ReadCompositor();
     if (facts.wayland) facts.x11 = ReadXServer();
     return facts;

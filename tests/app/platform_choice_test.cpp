@@ -2,6 +2,9 @@
 // The choice of platform from the session's facts, as compositors and their X servers present
 // themselves, and the user's own choice kept.
 #include <QTest>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform_choice.h"
 
@@ -81,6 +84,20 @@ private slots:
         qputenv("WAYLAND_DISPLAY", "morvel-no-such-compositor");
         morvel::app::ChoosePlatform();
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("offscreen"));
+    }
+
+    void a_handed_over_connection_is_left_to_qt() {
+        int fds[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        qunsetenv("QT_QPA_PLATFORM");
+        qputenv("WAYLAND_SOCKET", QByteArray::number(fds[0]));
+        morvel::app::ChoosePlatform();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
+        QCOMPARE(qgetenv("WAYLAND_SOCKET"), QByteArray::number(fds[0]));
+        QVERIFY(::fcntl(fds[0], F_GETFD) != -1);  // still open, for Qt to take
+        qunsetenv("WAYLAND_SOCKET");
+        ::close(fds[0]);
+        ::close(fds[1]);
     }
 
     void an_unreachable_compositor_leaves_the_choice_to_qt() {
