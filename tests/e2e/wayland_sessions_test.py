@@ -6,8 +6,9 @@ at each output scale the compositor offers headless: it appears; 12 + 3 = 15 thr
 accessibility bus; sharp (natively a buffer at the output's scale, through X an X11 window
 of the device size); the stay-on-top key where a window can stay on top, and unavailable,
 saying so, where it cannot (natively, and through an X server whose window manager keeps
-nothing above); under a tiling compositor the tile taken whole; SIGTERM ends it
-with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
+nothing above); the compositor's tile and maximised size taken whole, and the stored size
+again once out of them, with the compositor's frame the window's; a floating size the
+compositor asks taken whole too (no state tells it from a tile's); SIGTERM ends it with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
 test's own. Ends with a table of compositor × scale × check.
 
     wayland_sessions_test.py COMPOSITOR /path/to/morvel KEY_LAYOUT_JSON"""
@@ -192,6 +193,13 @@ class Sway(Compositor):
     def tile(self, pid):
         return wait_for(lambda: self.tile_of(pid), "the window in sway's tree")[0]
 
+    def untile(self, pid):
+        self.msg(f"[pid={pid}] floating enable")
+
+    def ask_size(self, pid):
+        self.msg(f"[pid={pid}] resize set 600 500")
+        return 600
+
     def close_window(self, pid):
         self.msg(f"[pid={pid}] kill")
 
@@ -233,9 +241,15 @@ class Kwin(Compositor):
         self.shortcut("Window Quick Tile Left")
         return "half"
 
+    def untile(self, pid):
+        self.shortcut("Window Quick Tile Left")  # again: back out of the tile
+
     def maximise(self, pid):
         self.shortcut("Window Maximize")
         return "whole"
+
+    def unmaximise(self, pid):
+        self.shortcut("Window Maximize")
 
     def close_window(self, pid):
         self.shortcut("Window Close")
@@ -321,6 +335,18 @@ class Program:
         sizes = [(int(m.group(1)), int(m.group(2))) for m in
                  re.finditer(r"create_buffer\(new id wl_buffer[@#]\d+, \d+, (\d+), (\d+),", text[at:])]
         return scale, sizes
+
+    def attached(self):
+        """The size of the buffer attached last natively: one made before may be attached
+        again (a window back at a size it had), so made and attached are read in order."""
+        made, size = {}, None
+        for m in re.finditer(r"create_buffer\(new id wl_buffer[@#](\d+), \d+, (\d+), (\d+),|"
+                             r"wl_surface[@#]\d+\.attach\(wl_buffer[@#](\d+)", self.protocol()):
+            if m.group(1):
+                made[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+            else:
+                size = made.get(m.group(4), size)
+        return size
 
     def output_scale(self):
         """The first monitor's device pixels over its logical ones, as the program read them."""
@@ -481,13 +507,44 @@ class WaylandSessionTest(unittest.TestCase):
                     time.sleep(0.5)
                     self.assertEqual(program.x11_size()[0], got, "the answer stays")
                     return f"{what}, {got} wide" + ("" if stated else " (no state on the X11 window)")
+                got = native_width(fits, what)
+                return f"{what}, a buffer {got} wide"
+
+            def native_width(fits, what):
+                """The width of the buffer shown natively, once its logical width fits."""
                 drawn_at = scale if program.fractional() else program.buffers()[0]
                 try:
-                    got = wait_for(lambda: fits(round(program.buffers()[1][-1][0] / drawn_at)) and
-                                   program.buffers()[1][-1][0], what, 10)
+                    return wait_for(lambda: fits(round(program.attached()[0] / drawn_at)) and
+                                    program.attached()[0], what, 10)
                 except TimeoutError as e:
-                    raise AssertionError(f"{e}; the last buffer {program.buffers()[1][-1]}") from None
-                return f"{what}, a buffer {got} wide"
+                    raise AssertionError(f"{e}; the buffer shown {program.attached()}") from None
+
+            def framed(width):
+                """A tiling compositor's frame holds the window and nothing around it."""
+                if hasattr(session, "tile_of"):
+                    self.assertEqual(session.tile_of(program.proc.pid)[0], width,
+                                     "the compositor's frame around the window")
+
+            def left(leave, what):
+                """Out of the state again: the stored size, drawn whole."""
+                leave(program.proc.pid)
+                width = KEYPAD.client[0]
+                if program.native():
+                    got = native_width(lambda w: w == width, what)
+                else:
+                    got = wait_for(lambda: program.x11_size()[0] == width and program.x11_size()[0],
+                                   what, 10)
+                framed(width)
+                return f"{what}, {'a buffer' if program.native() else 'an X11 window'} {got} wide"
+
+            def floating_size():
+                """A size the compositor asks of a floating window, with no state: the toolkit
+                shows no state that tells it from a tile's, so it is taken whole, as a tile's
+                is, and the compositor's frame is the window's."""
+                width = session.ask_size(program.proc.pid)
+                got = native_width(lambda w: w == width, "the size asked taken whole")
+                framed(width)
+                return f"taken whole, a buffer {got} wide, framed by it alone"
 
             def tiled():
                 return sized(session.tile(program.proc.pid), "the tile taken whole")
@@ -525,8 +582,12 @@ class WaylandSessionTest(unittest.TestCase):
             self.check(asked, "stay-on-top key", stay_on_top)
             if hasattr(session, "tile"):
                 self.check(asked, "tiled", tiled)
+                self.check(asked, "tile left", lambda: left(session.untile, "the stored size"))
+            if hasattr(session, "ask_size"):
+                self.check(asked, "a floating size asked", floating_size)
             if hasattr(session, "maximise"):
                 self.check(asked, "maximised", maximised)
+                self.check(asked, "maximised left", lambda: left(session.unmaximise, "the stored size"))
             self.check(asked, "closed", closed)
         except Exception:
             for name, path in (("compositor", session.log), ("program", program.log)):
