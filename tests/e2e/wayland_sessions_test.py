@@ -259,7 +259,8 @@ class Kwin(Compositor):
 class Mutter(Compositor):
     """Headless mutter on a virtual monitor of 1280×1024 logical pixels, scaled through its
     display configuration (fractional scales need its framebuffer scaling), with XWayland
-    started on demand, as a launcher's environment names it (XAUTHORITY included)."""
+    started on demand, as a launcher's environment names it (XAUTHORITY included); tiled and
+    maximised by its own key bindings."""
 
     def __init__(self, scale):
         super().__init__("morvel-mutter-")
@@ -285,6 +286,48 @@ class Mutter(Compositor):
                         XAUTHORITY=os.path.join(runtime, cookie[0]))
         if scale != 1:
             self.scale_to(scale)
+
+    def keys(self, *names):
+        """Presses keys as mutter's remote desktop does, so that its own key bindings act: a
+        session of it lives as long as the connection that made it."""
+        from gi.repository import Gio, GLib
+        mutter = "org.gnome.Mutter.RemoteDesktop"
+
+        def call(path, interface, method, args=None):
+            return self.bus.call_sync(mutter, path, interface, method, args, None, 0, 10000, None)
+        if not hasattr(self, "bus"):
+            self.bus = Gio.DBusConnection.new_for_address_sync(
+                self.env["DBUS_SESSION_BUS_ADDRESS"], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+                Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            self.remote = call("/org/gnome/Mutter/RemoteDesktop", mutter, "CreateSession").unpack()[0]
+            call(self.remote, mutter + ".Session", "Start")
+        keysyms = {"Super": 0xffeb, "Alt": 0xffe9, "Left": 0xff51, "Up": 0xff52, "Down": 0xff54,
+                   "F4": 0xffc1}
+        presses = [(keysyms[n], True) for n in names] + [(keysyms[n], False) for n in reversed(names)]
+        for keysym, down in presses:
+            call(self.remote, mutter + ".Session", "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, down)))
+
+    def tile(self, pid):
+        self.keys("Super", "Left")
+        return "half"
+
+    def untile(self, pid):
+        self.keys("Super", "Down")
+
+    def maximise(self, pid):
+        self.keys("Super", "Up")
+        return "whole"
+
+    def unmaximise(self, pid):
+        self.keys("Super", "Down")
+
+    def close_window(self, pid):
+        self.keys("Alt", "F4")
+
+    def close(self):
+        if hasattr(self, "bus"):
+            self.bus.close_sync(None)
+        super().close()
 
     def scale_to(self, scale):
         config = ["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
