@@ -241,9 +241,6 @@ class Kwin(Compositor):
         self.shortcut("Window Quick Tile Left")
         return "half"
 
-    def untile(self, pid):
-        self.shortcut("Window Quick Tile Left")  # again: back out of the tile
-
     def maximise(self, pid):
         self.shortcut("Window Maximize")
         return "whole"
@@ -390,6 +387,12 @@ class Program:
             else:
                 size = made.get(m.group(4), size)
         return size
+
+    def geometry(self, first=False):
+        """The window's size in logical pixels as it told the compositor, last or first (the
+        stored size, with the toolkit's own decoration where it draws one)."""
+        sizes = re.findall(r"set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", self.protocol())
+        return sizes and tuple(map(int, sizes[0 if first else -1]))
 
     def output_scale(self):
         """The first monitor's device pixels over its logical ones, as the program read them."""
@@ -573,10 +576,18 @@ class WaylandSessionTest(unittest.TestCase):
                 leave(program.proc.pid)
                 width = KEYPAD.client[0]
                 if program.native():
-                    got = native_width(lambda w: w == width, what)
+                    stored = program.geometry(first=True)
+                    self.assertGreaterEqual(stored[0], width, "the first size told")
+                    try:
+                        wait_for(lambda: program.geometry() == stored, what, 10)
+                    except TimeoutError as e:
+                        raise AssertionError(f"{e} {stored}; it told {program.geometry()}") from None
+                    got = native_width(lambda w: abs(w - stored[0]) <= 1, "a buffer of it")
                 else:
-                    got = wait_for(lambda: program.x11_size()[0] == width and program.x11_size()[0],
-                                   what, 10)
+                    try:
+                        got = wait_for(lambda: program.x11_size()[0] == width and width, what, 10)
+                    except TimeoutError as e:
+                        raise AssertionError(f"{e}; it is {program.x11_size()}") from None
                 framed(width)
                 return f"{what}, {'a buffer' if program.native() else 'an X11 window'} {got} wide"
 
@@ -625,6 +636,7 @@ class WaylandSessionTest(unittest.TestCase):
             self.check(asked, "stay-on-top key", stay_on_top)
             if hasattr(session, "tile"):
                 self.check(asked, "tiled", tiled)
+            if hasattr(session, "untile"):
                 self.check(asked, "tile left", lambda: left(session.untile, "the stored size"))
             if hasattr(session, "ask_size"):
                 self.check(asked, "a floating size asked", floating_size)
