@@ -8,11 +8,14 @@ of the device size); the stay-on-top key where a window can stay on top, and una
 saying so, where it cannot (natively, and through an X server whose window manager keeps
 nothing above); the compositor's tile and maximised size taken whole, and the stored size
 again once out of them, with the compositor's frame the window's; a floating size the
-compositor asks taken whole too (no state tells it from a tile's); SIGTERM ends it with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
+compositor asks taken whole too (no state tells it from a tile's); in each of these sizes
+drawn whole, the keys at the top-left and the face colour elsewhere (natively read from the
+buffer shown, in the program's memory); the compositor's close or SIGTERM ends it with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
 test's own. Ends with a table of compositor × scale × check.
 
     wayland_sessions_test.py COMPOSITOR /path/to/morvel KEY_LAYOUT_JSON"""
 import json
+import math
 import os
 import re
 import shutil
@@ -376,17 +379,50 @@ class Program:
                  re.finditer(r"create_buffer\(new id wl_buffer[@#]\d+, \d+, (\d+), (\d+),", text[at:])]
         return scale, sizes
 
-    def attached(self):
-        """The size of the buffer attached last natively: one made before may be attached
-        again (a window back at a size it had), so made and attached are read in order."""
-        made, size = {}, None
-        for m in re.finditer(r"create_buffer\(new id wl_buffer[@#](\d+), \d+, (\d+), (\d+),|"
-                             r"wl_surface[@#]\d+\.attach\(wl_buffer[@#](\d+)", self.protocol()):
+    def shown_buffer(self):
+        """The window's buffer attached last natively: (its pool's size, offset, width, height,
+        stride, format). One made before may be attached again (a window back at a size it
+        had), so pools, buffers and attachments are read in order."""
+        text = self.protocol()
+        surface = re.search(r"get_xdg_surface\(new id xdg_surface[@#]\d+, wl_surface[@#](\d+)\)", text)
+        if not surface:
+            return None
+        pools, made, shown = {}, {}, None
+        for m in re.finditer(r"create_pool\(new id wl_shm_pool[@#](\d+), fd \d+, (\d+)\)|"
+                             r"wl_shm_pool[@#](\d+)\.create_buffer\(new id wl_buffer[@#](\d+), "
+                             r"(\d+), (\d+), (\d+), (\d+), (\d+)\)|"
+                             rf"wl_surface[@#]{surface.group(1)}\.attach\(wl_buffer[@#](\d+)", text):
             if m.group(1):
-                made[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+                pools[m.group(1)] = int(m.group(2))
+            elif m.group(3):
+                made[m.group(4)] = (pools.get(m.group(3), 0), *map(int, m.group(5, 6, 7, 8, 9)))
             else:
-                size = made.get(m.group(4), size)
-        return size
+                shown = made.get(m.group(10), shown)
+        return shown
+
+    def attached(self):
+        """The size of the window's buffer attached last natively."""
+        shown = self.shown_buffer()
+        return shown and shown[2:4]
+
+    def shown_pixels(self):
+        """The pixels of the window's buffer shown natively, read from the program's memory
+        (its parent may read it): width, height and the bytes of each of its mappings that can
+        hold it, as 4 bytes a pixel (the toolkit draws into more than one of that size)."""
+        pool, offset, width, height, stride, form = self.shown_buffer()
+        if form not in (0, 1):
+            raise AssertionError(f"a buffer of format {form}, not ARGB or XRGB")
+        page = 4096
+        with open(f"/proc/{self.proc.pid}/maps") as f:
+            maps = [line.split() for line in f if "wayland-shm" in line]
+        found = []
+        with open(f"/proc/{self.proc.pid}/mem", "rb") as mem:
+            for start, end in (map(lambda a: int(a, 16), m[0].split("-")) for m in maps):
+                if end - start == -(-pool // page) * page:
+                    mem.seek(start + offset)
+                    data = mem.read(stride * height)
+                    found.append(b"".join(data[r * stride:r * stride + 4 * width] for r in range(height)))
+        return width, height, found
 
     def geometry(self, first=False):
         """The window's size in logical pixels as it told the compositor, last or first (the
@@ -416,6 +452,13 @@ class Program:
         # The client window, with its class (a window manager's frame may carry the title too).
         m = re.search(r'(0x[0-9a-f]+) "Morvel": \("morvel" "[^"]*"\)\s+(\d+)x(\d+)', out)
         return m and (m.group(1), int(m.group(2)), int(m.group(3)))
+
+    def x11_pixels(self):
+        """The X11 window's pixels: width, height and its RGB bytes, row by row."""
+        data = subprocess.run(["import", "-window", self.x11_window()[0], "-depth", "8", "rgb:-"],
+                              env=self.session.env, capture_output=True, check=True).stdout
+        _, width, height = self.x11_window()
+        return width, height, data
 
     def x11_size(self):
         window = self.x11_window()
@@ -486,6 +529,7 @@ class WaylandSessionTest(unittest.TestCase):
         session = COMPOSITORS[COMPOSITOR](asked)
         program = Program(session)
         scale = asked
+        stored_x11 = None
         try:
             def offered():
                 # What the compositor made of the scale it was asked for, as the program saw
@@ -495,8 +539,10 @@ class WaylandSessionTest(unittest.TestCase):
                 return "as asked" if abs(scale - asked) < 0.01 else f"asked {asked}, given {scale:g}"
 
             def appears():
+                nonlocal stored_x11
                 wait_for(lambda: program.native() and program.buffers()[1] or program.x11_size(),
                          "the window, natively or through X", 30)
+                stored_x11 = None if program.native() else program.x11_size()
                 return "natively" if program.native() else "through X"
 
             def computes():
@@ -552,9 +598,10 @@ class WaylandSessionTest(unittest.TestCase):
                         raise AssertionError(f"{e}; it is {program.x11_size()}") from None
                     time.sleep(0.5)
                     self.assertEqual(program.x11_size()[0], got, "the answer stays")
-                    return f"{what}, {got} wide" + ("" if stated else " (no state on the X11 window)")
+                    return f"{what}, {got} wide, {drawn_whole()}" + \
+                        ("" if stated else " (no state on the X11 window)")
                 got = native_width(fits, what)
-                return f"{what}, a buffer {got} wide"
+                return f"{what}, a buffer {got} wide, {drawn_whole()}"
 
             def native_width(fits, what):
                 """The width of the buffer shown natively, once its logical width fits."""
@@ -564,6 +611,46 @@ class WaylandSessionTest(unittest.TestCase):
                                     program.attached()[0], what, 10)
                 except TimeoutError as e:
                     raise AssertionError(f"{e}; the buffer shown {program.attached()}") from None
+
+            def drawn_whole():
+                """Outside the stored client area every pixel is the face colour, which the gap
+                between the first two columns of keys shows: the keys stay at the top-left.
+                Natively in each buffer of the size shown, through X in the X11 window."""
+                client_w, client_h = KEYPAD.client
+                if program.native():
+                    at = scale if program.fractional() else program.buffers()[0]
+                    # The toolkit's own decoration, where it draws one, is alike on three sides.
+                    told_w, told_h = program.geometry(first=True)
+                    side = (told_w - client_w) / 2
+                    left, top = side, told_h - side - client_h
+                    width, height, images = program.shown_pixels()
+                    size = 4
+                else:
+                    at, side, left, top = 1, 0, 0, stored_x11[1] - client_h
+                    width, height, image = program.x11_pixels()
+                    images, size = [image], 3
+                first = lambda v: math.ceil(v * at)  # noqa: E731
+                last = lambda v: math.floor(v * at)  # noqa: E731
+                right, bottom = width / at - side, height / at - side
+                regions = [(left + client_w + 4, top + 4, right - 4, bottom - 4),  # right of it
+                           (left + 4, top + client_h + 4, right - 4, bottom - 4)]  # below it
+                failures = []
+                for image in images:
+                    pixel = lambda x, y: image[size * (y * width + x):size * (y * width + x + 1)]  # noqa: E731
+                    face = pixel(round((left + 65) * at), round((top + 200) * at))
+                    stray = []
+                    for x0, y0, x1, y1 in regions:
+                        x0, y0, x1, y1 = first(x0), first(y0), last(x1), last(y1)
+                        for y in range(y0, y1):
+                            row = image[size * (y * width + x0):size * (y * width + x1)]
+                            if row != face * (x1 - x0):
+                                stray += [(x, y) for x in range(x0, x1) if pixel(x, y) != face][:3]
+                    opaque = size == 3 or face[3] == 0xff
+                    if not stray and opaque and face[:3] != b"\0\0\0":
+                        return "drawn whole"
+                    failures.append(f"face {face.hex()}, strays {stray[:5]}")
+                raise AssertionError(f"not drawn whole in {len(images)} image(s) {width}×{height}: "
+                                     + "; ".join(dict.fromkeys(failures)))
 
             def framed(width):
                 """A tiling compositor's frame holds the window and nothing around it."""
@@ -598,7 +685,7 @@ class WaylandSessionTest(unittest.TestCase):
                 width = session.ask_size(program.proc.pid)
                 got = native_width(lambda w: w == width, "the size asked taken whole")
                 framed(width)
-                return f"taken whole, a buffer {got} wide, framed by it alone"
+                return f"taken whole, a buffer {got} wide, {drawn_whole()}, framed by it alone"
 
             def tiled():
                 return sized(session.tile(program.proc.pid), "the tile taken whole")
