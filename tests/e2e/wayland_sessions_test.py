@@ -6,7 +6,7 @@ at each output scale the compositor offers headless: it appears; 12 + 3 = 15 thr
 accessibility bus; sharp (natively a buffer at the output's scale, through X an X11 window
 of the device size); the stay-on-top key where a window can stay on top, and unavailable,
 saying so, where it cannot (natively, and through an X server whose window manager keeps
-nothing above); the compositor's tile and maximised size taken whole, and the stored size
+nothing above); the compositor's tile, maximised and full-screen size taken whole, and the stored size
 again once out of them, with the compositor's frame the window's; a floating size the
 compositor asks taken whole too (no state tells it from a tile's); in each of these sizes
 drawn whole, the keys at the top-left and the face colour elsewhere (natively read from the
@@ -203,6 +203,13 @@ class Sway(Compositor):
         self.msg(f"[pid={pid}] resize set 600 500")
         return 600
 
+    def full_screen(self, pid):
+        self.msg(f"[pid={pid}] fullscreen enable")
+        return "whole"
+
+    def leave_full_screen(self, pid):
+        self.msg(f"[pid={pid}] fullscreen disable")
+
     def close_window(self, pid):
         self.msg(f"[pid={pid}] kill")
 
@@ -250,6 +257,13 @@ class Kwin(Compositor):
 
     def unmaximise(self, pid):
         self.shortcut("Window Maximize")
+
+    def full_screen(self, pid):
+        self.shortcut("Window Fullscreen")
+        return "whole"
+
+    def leave_full_screen(self, pid):
+        self.shortcut("Window Fullscreen")
 
     def close_window(self, pid):
         self.shortcut("Window Close")
@@ -725,11 +739,15 @@ class WaylandSessionTest(unittest.TestCase):
                 self.check(asked, "tiled", tiled)
             if hasattr(session, "untile"):
                 self.check(asked, "tile left", lambda: left(session.untile, "the stored size"))
-            if hasattr(session, "ask_size"):
-                self.check(asked, "a floating size asked", floating_size)
             if hasattr(session, "maximise"):
                 self.check(asked, "maximised", maximised)
                 self.check(asked, "maximised left", lambda: left(session.unmaximise, "the stored size"))
+            if hasattr(session, "full_screen"):
+                self.check(asked, "full screen", lambda: sized(session.full_screen(program.proc.pid),
+                                                               "the monitor taken"))
+                self.check(asked, "full screen left", lambda: left(session.leave_full_screen, "the stored size"))
+            if hasattr(session, "ask_size"):
+                self.check(asked, "a floating size asked", floating_size)
             self.check(asked, "closed", closed)
         except Exception:
             for name, path in (("compositor", session.log), ("program", program.log)):
