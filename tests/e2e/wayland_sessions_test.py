@@ -510,11 +510,17 @@ class Program:
 
 def x11_socket_folder():
     """The compositors' X servers listen in /tmp/.X11-unix, which X servers run as root make
-    and a fresh root file system may lack; as root, made as they make it."""
-    folder = "/tmp/.X11-unix"
-    if os.geteuid() == 0 and not os.path.isdir(folder):
-        os.mkdir(folder)
-        os.chmod(folder, 0o1777)
+    and a fresh root file system may lack; as root, made as they make it, at once with its
+    mode (another compositor's test may be making it at the same time)."""
+    if os.geteuid() != 0:
+        return
+    mask = os.umask(0)
+    try:
+        os.mkdir("/tmp/.X11-unix", 0o1777)
+    except FileExistsError:
+        pass
+    finally:
+        os.umask(mask)
 
 
 def setUpModule():
