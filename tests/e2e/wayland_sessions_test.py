@@ -241,6 +241,23 @@ class Kwin(Compositor):
 
         self.env = dict(env, WAYLAND_DISPLAY="morvel-kw", DISPLAY=self.written(shown, "kwin's X display"))
         self.env.pop("KWIN_COMPOSE")
+        if scale != 1 and shutil.which("kscreen-doctor"):
+            self.scale_to(scale)
+
+    def scale_to(self, scale):
+        """kwin 6 sizes its virtual output by --scale but leaves it unscaled: where it did,
+        the output is scaled as the display settings scale it (kscreen-doctor, installed
+        where kwin needs it)."""
+        def outputs():
+            listed = subprocess.run(["kscreen-doctor", "-o"], env=self.env, capture_output=True,
+                                    text=True, timeout=30).stdout
+            return re.findall(r"Output: \d+ (\S+).*?Scale: ([\d.]+)", re.sub(r"\x1b\[[\d;]*m", "", listed),
+                              re.S)
+        name, given = wait_for(outputs, "kwin's outputs")[0]
+        if abs(float(given) - scale) > 0.01:
+            subprocess.run(["kscreen-doctor", f"output.{name}.scale.{scale:g}"], env=self.env,
+                           capture_output=True, check=True, timeout=30)
+            wait_for(lambda: abs(float(outputs()[0][1]) - scale) < 0.01, "the output scaled")
 
     def shortcut(self, name):
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
