@@ -6,11 +6,12 @@ at each output scale the compositor offers headless: it appears; 12 + 3 = 15 thr
 accessibility bus; sharp (natively a buffer at the output's scale, through X an X11 window
 of the device size); the stay-on-top key where a window can stay on top, and unavailable,
 saying so, where it cannot (natively, and through an X server whose window manager keeps
-nothing above); the compositor's tile, maximised and full-screen size taken whole, and the stored size
-again once out of them, with the compositor's frame the window's; a floating size the
-compositor asks taken whole too (no state tells it from a tile's); in each of these sizes
-drawn whole, the keys at the top-left and the face colour elsewhere (natively read from the
-buffer shown, in the program's memory); the compositor's close or SIGTERM ends it with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
+nothing above); the compositor's tile, maximised and full-screen size taken whole, and the
+stored size again once out of them, with the compositor's frame the window's; a floating
+size the compositor asks taken whole too (no state tells it from a tile's); in each of these
+sizes drawn whole, the keys at the top-left and the face colour elsewhere (natively read
+from the buffer shown, in the program's memory); the compositor's close or SIGTERM ends it
+with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
 test's own. Ends with a table of compositor × scale × check.
 
     wayland_sessions_test.py COMPOSITOR /path/to/morvel KEY_LAYOUT_JSON"""
@@ -661,11 +662,11 @@ class WaylandSessionTest(unittest.TestCase):
                     side = (told_w - client_w) / 2
                     left, top = side, told_h - side - client_h
                     width, height, images = program.shown_pixels()
-                    size = 4
+                    size, alpha = 4, program.shown_buffer()[5] == 0  # ARGB, not XRGB
                 else:
                     at, side, left, top = 1, 0, 0, stored_x11[1] - client_h
                     width, height, image = program.x11_pixels()
-                    images, size = [image], 3
+                    images, size, alpha = [image], 3, False
                 first = lambda v: math.ceil(v * at)  # noqa: E731
                 last = lambda v: math.floor(v * at)  # noqa: E731
                 right, bottom = width / at - side, height / at - side
@@ -682,7 +683,7 @@ class WaylandSessionTest(unittest.TestCase):
                             row = image[size * (y * width + x0):size * (y * width + x1)]
                             if row != face * (x1 - x0):
                                 stray += [(x, y) for x in range(x0, x1) if pixel(x, y) != face][:3]
-                    opaque = size == 3 or face[3] == 0xff
+                    opaque = not alpha or face[3] == 0xff
                     if not stray and opaque and face[:3] != b"\0\0\0":
                         return "drawn whole"
                     failures.append(f"face {face.hex()}, strays {stray[:5]}")
@@ -696,7 +697,8 @@ class WaylandSessionTest(unittest.TestCase):
                                      "the compositor's frame around the window")
 
             def left(leave, what):
-                """Out of the state again: the stored size, drawn whole."""
+                """Out of the state again: the stored size, and the compositor's frame the
+                window's."""
                 leave(program.proc.pid)
                 width = KEYPAD.client[0]
                 if program.native():
