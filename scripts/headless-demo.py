@@ -10,22 +10,87 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from keypad import Keypad  # noqa: E402
-from xsession import XSession  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
 
 binary, keypad, shot = os.path.abspath(sys.argv[1]), Keypad(sys.argv[2]), os.path.abspath(sys.argv[3])
+# Generous: each wait ends on what it waits for, and a busy machine may be slow to give it.
+PATIENCE = 180
 
-with XSession() as x:
-    proc = x.start([binary])
-    wid = x.wait_for(lambda: x.windows_of(proc.pid), "the Morvel window")[0]
-    time.sleep(0.5)
+
+def threads_of(pid):
+    """Each thread's name, state and where in the kernel it waits: a loop idle in poll, or a
+    thread stuck on a lock."""
+    out = []
+    for task in sorted(os.listdir(f"/proc/{pid}/task")):
+        facts = []
+        for name in ("comm", "wchan"):
+            try:
+                with open(f"/proc/{pid}/task/{task}/{name}") as f:
+                    facts.append(f.read().strip())
+            except OSError:
+                facts.append("?")
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                facts.insert(1, f.read().rsplit(")", 1)[1].split()[0])
+        except OSError:
+            facts.insert(1, "?")
+        out.append(" ".join(facts))
+    return "; ".join(out)
+
+
+def demo(x, proc):
+    """12 + 3 = typed, the screenshot saved and the window closed; the program's exit code.
+    Every wait ends early if the program does."""
+    def look():
+        """The window's pixels as they are now."""
+        return x.run(["import", "-window", hex(wid), "rgb:-"], text=False).stdout
+
+    def drawn():
+        """Drawn once it looks the same twice in a row, a moment apart."""
+        first = look()
+        time.sleep(0.2)
+        return first and first == look() and first
+
+    try:
+        wid = wait_for(lambda: x.windows_of(proc.pid), "the Morvel window", PATIENCE, proc)[0]
+    except TimeoutError:
+        # What the server has instead, for whoever reads the failure.
+        for window in x.run(["xdotool", "search", "--name", "."]).stdout.split():
+            name = x.run(["xdotool", "getwindowname", window]).stdout.strip()
+            pid = x.run(["xdotool", "getwindowpid", window]).stdout.strip()
+            state = [line.strip() for line in x.run(["xwininfo", "-id", window]).stdout.splitlines()
+                     if "Map State" in line or "geometry" in line]
+            print(f"window {window}: {name!r}, pid {pid or '?'}, {state}", file=sys.stderr)
+        clients = x.run(["wmctrl", "-lp"])
+        print("the window manager's clients:", clients.stdout, clients.stderr, file=sys.stderr)
+        print(x.wm_report(), file=sys.stderr)
+        print("Morvel's threads:", threads_of(proc.pid), file=sys.stderr)
+        raise
+    before = wait_for(drawn, "the window drawn", PATIENCE, proc)
     height = int(x.run(["xdotool", "getwindowgeometry", str(wid)]).stdout.split("x")[-1])
     for key in ["1", "2", "+", "3", "="]:
         kx, ky = keypad.centre(key)
-        x.run(["xdotool", "mousemove", "--window", str(wid), str(kx), str(ky + height - keypad.client[1]), "click", "1"])
-        time.sleep(0.1)
-    time.sleep(0.3)
+        x.run(["xdotool", "mousemove", "--window", str(wid), str(kx),
+               str(ky + height - keypad.client[1]), "click", "1"])
+        # Each of these keys changes the lines: the next waits until this one shows.
+        before = wait_for(lambda: (now := look()) != before and now, f"{key} to show",
+                          PATIENCE, proc)
+    wait_for(drawn, "the window drawn", PATIENCE, proc)
     x.run(["import", "-window", hex(wid), shot])
     x.run(["wmctrl", "-ic", hex(wid)])
-    code = proc.wait(timeout=20)
-print(f"No display here: Morvel ran on a private X server. Screenshot: {shot}")
-sys.exit(code)
+    return proc.wait(timeout=PATIENCE)
+
+
+def main():
+    with XSession() as x:
+        proc = x.start([binary])
+        try:
+            code = demo(x, proc)
+        except Exception:
+            print(f"Morvel (pid {proc.pid}) said:\n{x.log_of(proc)}", file=sys.stderr)
+            raise
+    print(f"No display here: Morvel ran on a private X server. Screenshot: {shot}")
+    return code
+
+
+sys.exit(main())
