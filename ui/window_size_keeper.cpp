@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window_size_keeper.h"
 
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +14,10 @@
 #include "x11_window.h"
 
 namespace morvel::ui {
+namespace {
+// What the window saw and asked of the window manager, for a failing test's log.
+Q_LOGGING_CATEGORY(lcSize, "morvel.size", QtWarningMsg)
+}  // namespace
 
 WindowSizeKeeper::WindowSizeKeeper(QWidget* window, QSize stored,
                                    std::function<void(bool)> keptAboveChanged)
@@ -92,11 +97,22 @@ void WindowSizeKeeper::Follow() {
         if (!facts) return;
         const QRect now = facts->geometry;
         const std::optional<QRect> before = std::exchange(lastSeen_, now);
+        qCDebug(lcSize) << "seen" << now << "viewable" << facts->viewable << "minimised"
+                        << facts->minimised << "in a state" << facts->sizedByWindowManager
+                        << "frame" << facts->frameExtents;
         if (!facts->viewable || facts->minimised || facts->sizedByWindowManager) {
+            leftState_ = leftState_ || facts->sizedByWindowManager;
             requested_.reset();
             watch_->WatchReleases(false);
             return;
         }
+        // Out of a state, a window manager may give the frame back only after the state's
+        // end is announced (mutter 48 does, later on a busy machine): until then its geometry
+        // is not its answer, and a request would be placed against the wrong frame. The
+        // frame's arrival is announced too, and brings the next look.
+        if (leftState_ && ownFrame_ && facts->frameExtents != *ownFrame_) return;
+        leftState_ = false;
+        ownFrame_ = facts->frameExtents;
         const QSize stored = StoredNativeSize();
         // Moved as it was, without a new size: the window manager's or the user's new place.
         if (!place_ || now.size() == stored ||
@@ -124,6 +140,7 @@ void WindowSizeKeeper::Follow() {
         // Refused requests are never answered, and an interactive resize need not end with
         // any event of this window (kwin 6 ends its keyboard resize without giving the focus
         // back): the next release anywhere is when to look again.
+        qCDebug(lcSize) << "asked" << target << "from" << now;
         requested_ = target;
         requestedFrom_ = now;
         watch_->WatchReleases(true);

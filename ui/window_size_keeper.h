@@ -5,6 +5,7 @@
 // of its own; decided against the X server, never against what Qt believes, asking only
 // outside drags and never twice for a refused answer. It also reports "always on top" as
 // the window manager sets it. Off X11 it does nothing (Active() is false).
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -48,6 +49,10 @@ private:
     std::optional<QRect> lastSeen_;  // the geometry the server reported last
     std::optional<QPoint> place_;    // where the window keeps its fixed size
     QSize lastStoredNative_;
+    // The frame the window manager gives the window outside its states; and whether a state
+    // was left whose frame has not come back yet.
+    std::optional<QMargins> ownFrame_;
+    bool leftState_ = false;
     std::optional<QRect> requested_;      // the last request, and what the server had then
     std::optional<QRect> requestedFrom_;  // (asked again only when that changes)
 };

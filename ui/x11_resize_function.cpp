@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "x11_connection.h"
+#include "x11_window.h"
 
 namespace morvel::ui::x11 {
 namespace {
@@ -16,13 +18,13 @@ constexpr std::uint32_t kAllFunctions = 1u << 0;
 constexpr std::uint32_t kResize = 1u << 1;
 
 struct Atoms {
-    xcb_atom_t motif, allowed, maxHorz, maxVert;
+    xcb_atom_t motif, allowed, maxHorz, maxVert, state;
 };
 
 const Atoms& TheAtoms(xcb_connection_t* c) {
     static const Atoms atoms{Atom(c, "_MOTIF_WM_HINTS"), Atom(c, "_NET_WM_ALLOWED_ACTIONS"),
                              Atom(c, "_NET_WM_ACTION_MAXIMIZE_HORZ"),
-                             Atom(c, "_NET_WM_ACTION_MAXIMIZE_VERT")};
+                             Atom(c, "_NET_WM_ACTION_MAXIMIZE_VERT"), Atom(c, "_NET_WM_STATE")};
     return atoms;
 }
 
@@ -66,6 +68,10 @@ void ResizeFunction::Judge() {
     const xcb_window_t w = XWindow(window_);
     if (offered_ || w == XCB_WINDOW_NONE) return;
     xcb_connection_t* c = Connection();
+    // What a window manager allows a minimised window says nothing of what it allows a shown
+    // one (xfwm4 drops maximising then): judged again once it is shown.
+    const std::optional<WindowFacts> facts = ReadFacts(window_);
+    if (!facts || !facts->mapped || facts->minimised) return;
     const Atoms& a = TheAtoms(c);
     const auto reply = Own(xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, a.allowed, XCB_ATOM_ATOM, 0, 64), nullptr));
@@ -82,12 +88,21 @@ void ResizeFunction::Judge() {
 bool ResizeFunction::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-    if (notify->window != XWindow(window_)) return false;
-    const Atoms& a = TheAtoms(Connection());
-    if (notify->atom == a.motif) Write();
-    if (notify->atom == a.allowed) Judge();
+    const xcb_window_t w = XWindow(window_);
+    switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            if (notify->window != w) break;
+            const Atoms& a = TheAtoms(Connection());
+            if (notify->atom == a.motif) Write();
+            if (notify->atom == a.allowed || notify->atom == a.state) Judge();
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            if (static_cast<const xcb_map_notify_event_t*>(message)->window == w) Judge();
+            break;
+        default: break;
+    }
     return false;
 }
 

@@ -11,7 +11,7 @@ namespace morvel::ui::x11 {
 namespace {
 
 struct Atoms {
-    xcb_atom_t state, above, maxVert, maxHorz, fullscreen, hidden;
+    xcb_atom_t state, above, maxVert, maxHorz, fullscreen, hidden, frameExtents;
 };
 
 const Atoms& StateAtoms(xcb_connection_t* c) {
@@ -20,7 +20,8 @@ const Atoms& StateAtoms(xcb_connection_t* c) {
                              Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
                              Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
                              Atom(c, "_NET_WM_STATE_FULLSCREEN"),
-                             Atom(c, "_NET_WM_STATE_HIDDEN")};
+                             Atom(c, "_NET_WM_STATE_HIDDEN"),
+                             Atom(c, "_NET_FRAME_EXTENTS")};
     return atoms;
 }
 
@@ -38,6 +39,7 @@ std::optional<WindowFacts> ReadFacts(QWindow* window) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto placeCookie = xcb_translate_coordinates(c, w, root, 0, 0);
     const auto pointerCookie = xcb_query_pointer(c, root);
+    const auto extentsCookie = xcb_get_property(c, 0, w, a.frameExtents, XCB_ATOM_CARDINAL, 0, 4);
 
     WindowFacts facts;
     if (const auto state = Own(xcb_get_property_reply(c, stateCookie, nullptr));
@@ -62,14 +64,24 @@ std::optional<WindowFacts> ReadFacts(QWindow* window) {
     facts.buttonHeld = pointer && (pointer->mask & buttons) != 0;
     facts.geometry = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
     facts.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    facts.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    if (const auto extents = Own(xcb_get_property_reply(c, extentsCookie, nullptr));
+        extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+        facts.frameExtents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
     return facts;
 }
 
-std::optional<bool> WindowManagerKeepsAbove(xcb_connection_t* c) {
+namespace {
+
+// Whether the running window manager names this hint among what it supports; nothing where
+// none says what it supports.
+std::optional<bool> WindowManagerSupports(xcb_connection_t* c, const char* hint) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-    const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+    const xcb_atom_t wanted = Atom(c, hint);
     // The check window names a live window manager; a stale list outlives its maker.
     const auto checkOf = [&](xcb_window_t w) -> xcb_window_t {
         const auto r = Own(xcb_get_property_reply(
@@ -84,7 +96,13 @@ std::optional<bool> WindowManagerKeepsAbove(xcb_connection_t* c) {
     if (!list || list->format != 32) return std::nullopt;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
     const int n = xcb_get_property_value_length(list.get()) / 4;
-    return std::find(atoms, atoms + n, above) != atoms + n;
+    return std::find(atoms, atoms + n, wanted) != atoms + n;
+}
+
+}  // namespace
+
+std::optional<bool> WindowManagerKeepsAbove(xcb_connection_t* c) {
+    return WindowManagerSupports(c, "_NET_WM_STATE_ABOVE");
 }
 
 std::optional<bool> WindowManagerKeepsAbove() {
@@ -107,6 +125,29 @@ void RequestGeometry(QWindow* window, const QRect& geometry) {
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(c);
+}
+
+bool RequestTopOfLayer(QWindow* window) {
+    const xcb_window_t w = XWindow(window);
+    if (w == XCB_WINDOW_NONE) return false;
+    xcb_connection_t* c = Connection();
+    if (WindowManagerSupports(c, "_NET_RESTACK_WINDOW") != true) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = Atom(c, "_NET_RESTACK_WINDOW");
+    // Source 2, as a pager sends it: the press was the user's own act, and window managers
+    // answer an application's restack (source 1) only by their focus-stealing rules.
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_WINDOW_NONE;  // no sibling: the top of its layer
+    message.data.data32[2] = XCB_STACK_MODE_ABOVE;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
 }
 
 WindowWatch::WindowWatch(QWindow* window, std::function<void(Change)> changed)
@@ -152,6 +193,7 @@ bool WindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, 
             if (notify->window != w) break;
             if (notify->atom == StateAtoms(Connection()).state) changed_(Change::State);
             if (notify->atom == XCB_ATOM_WM_NORMAL_HINTS) changed_(Change::Hints);
+            if (notify->atom == StateAtoms(Connection()).frameExtents) changed_(Change::Geometry);
             break;
         }
         case XCB_CONFIGURE_NOTIFY:

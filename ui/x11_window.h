@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the X server and an X11 window manager say of the main window, beyond what Qt reads,
-// and the one request the window makes of its own. Off X11 (Wayland, offscreen) there is
+// and the two requests the window makes of its own. Off X11 (Wayland, offscreen) there is
 // nothing to read and the watch never calls back.
 #include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QRect>
 #include <functional>
 #include <optional>
@@ -17,12 +18,14 @@ namespace morvel::ui::x11 {
 struct WindowFacts {
     QRect geometry;  // the client window in root coordinates, device pixels
     bool viewable = false;
+    bool mapped = false;  // by the client, if maybe inside a frame not yet shown
     // Maximised in either direction or full screen: a size the window manager gives by a
     // state of its own (a tiled window is maximised vertically).
     bool sizedByWindowManager = false;
     bool minimised = false;
     bool keptAbove = false;   // _NET_WM_STATE_ABOVE
     bool buttonHeld = false;  // a mouse button is down: a drag, maybe of the frame, goes on
+    QMargins frameExtents;    // _NET_FRAME_EXTENTS (zero where the window manager sets none)
 };
 std::optional<WindowFacts> ReadFacts(QWindow* window);
 
@@ -35,6 +38,10 @@ std::optional<bool> WindowManagerKeepsAbove();
 // Asks the window manager for this geometry (client window, root coordinates, device pixels),
 // straight from the X server, whatever Qt believes; Qt follows what the server then reports.
 void RequestGeometry(QWindow* window, const QRect& geometry);
+
+// Asks the window manager to put the window at the top of its layer, without activating it
+// (_NET_RESTACK_WINDOW); false off X11 and where the window manager does not support it.
+bool RequestTopOfLayer(QWindow* window);
 
 // What the watch calls back for: the window manager changed the window's state
 // (_NET_WM_STATE); its place or size may have changed (a map or configure notification); an

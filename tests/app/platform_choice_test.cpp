@@ -69,6 +69,25 @@ private slots:
                       Monitor({1280, 0, 1280, 720}, {2560, 1440})},
                      x({5120, 1440}, true, 192))
             << "xcb";
+        QTest::newRow("two monitors at scale 2 side by side, X windows enlarged")
+            << facts({Monitor({0, 0, 1280, 720}, {2560, 1440}),
+                      Monitor({1280, 0, 1280, 720}, {2560, 1440})},
+                     x({2560, 720}, true))
+            << "wayland;xcb";
+        QTest::newRow("side by side at 1.5 and 2, X in device pixels: one Xft.dpi for both")
+            << facts({Monitor({0, 0, 1280, 800}, {1920, 1200}),
+                      Monitor({1280, 0, 1280, 720}, {2560, 1440})},
+                     x({4480, 1440}, true, 192))
+            << "wayland;xcb";
+        // The device size as the monitor stands, its mode's width and height exchanged.
+        QTest::newRow("a monitor turned by a quarter at scale 2, X in device pixels, Xft.dpi 192")
+            << facts({Monitor({0, 0, 1024, 1280}, {2048, 2560})}, x({2048, 2560}, true, 192))
+            << "xcb";
+        QTest::newRow("a turned monitor beside an unturned one at scale 2, X in device pixels")
+            << facts({Monitor({0, 0, 1280, 1024}, {2560, 2048}),
+                      Monitor({1280, 0, 1024, 1280}, {2048, 2560})},
+                     x({4608, 2560}, true, 192))
+            << "xcb";
         QTest::newRow("no monitor yet") << facts({}, x({1024, 768}, true)) << "xcb";
     }
 

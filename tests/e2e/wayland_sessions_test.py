@@ -8,7 +8,8 @@ of the device size); the stay-on-top key where a window can stay on top, and una
 saying so, where it cannot (natively, and through an X server whose window manager keeps
 nothing above); the compositor's tile, maximised and full-screen size taken whole, and the
 stored size again once out of them, with the compositor's frame the window's; a floating
-size the compositor asks taken whole too (no state tells it from a tile's); in each of these
+size the compositor asks taken whole too (no state tells it from a tile's), and one below the
+window's own answered with its own; in each of these
 sizes drawn whole, the keys at the top-left and the face colour elsewhere (natively read
 from the buffer shown, in the program's memory); the compositor's close or SIGTERM ends it
 with 0. The compositor, its XWayland, the session bus and the accessibility bus are this
@@ -30,7 +31,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessible_tree import application_of, nodes_of  # noqa: E402
 from keypad import Keypad  # noqa: E402
-from xsession import wait_for  # noqa: E402
+from xsession import unmount_under, wait_for  # noqa: E402
 
 COMPOSITOR = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -58,7 +59,8 @@ def as_nobody():
     shutil.rmtree(copy)
     sys.exit(run.returncode)
 # What each offers headless: weston whole scales only.
-SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2), "kwin": (1, 1.5, 2), "mutter": (1, 1.5, 2)}[COMPOSITOR]
+SCALES = {"weston": (1, 2), "sway": (1, 1.5, 2), "kwin": (1, 1.5, 2), "kwin-undecorated": (1, 1.5, 2),
+          "mutter": (1, 1.5, 2)}[COMPOSITOR]
 NOT_OFFERED = "このデスクトップでは最前面に固定できません"
 BUS = None
 RESULTS = []
@@ -92,6 +94,7 @@ class Bus:
         except ProcessLookupError:
             pass
         self.daemon.stdout.close()
+        unmount_under(self.tmp.name)
         self.tmp.cleanup()
 
 
@@ -204,6 +207,9 @@ class Sway(Compositor):
         self.msg(f"[pid={pid}] resize set 600 500")
         return 600
 
+    def ask_smaller_size(self, pid):
+        self.msg(f"[pid={pid}] resize set 200 200")
+
     def full_screen(self, pid):
         self.msg(f"[pid={pid}] fullscreen enable")
         return "whole"
@@ -221,9 +227,14 @@ class Kwin(Compositor):
     its own shortcuts over the session bus. Its binary carries a file capability, which a
     process without it in its bounding set may not execute: a copy without it runs."""
 
-    def __init__(self, scale):
+    def __init__(self, scale, decorated=True):
         super().__init__("morvel-kwin-")
         runtime = self.tmp.name
+        if not decorated:
+            # As on a desktop without a decoration theme: the window draws its own frame.
+            os.makedirs(os.path.join(runtime, "config"))
+            with open(os.path.join(runtime, "config", "kwinrc"), "w") as f:
+                f.write("[org.kde.kdecoration2]\nNoPlugin=true\n")
         binary = os.path.join(runtime, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), binary)
         shown = os.path.join(runtime, "display")
@@ -254,11 +265,20 @@ class Kwin(Compositor):
                                     text=True, timeout=30).stdout
             return re.findall(r"Output: \d+ (\S+).*?Scale: ([\d.]+)", re.sub(r"\x1b\[[\d;]*m", "", listed),
                               re.S)
-        name, given = wait_for(outputs, "kwin's outputs")[0]
-        if abs(float(given) - scale) > 0.01:
+        name, _ = wait_for(outputs, "kwin's outputs")[0]
+        # Asked again while it has not taken: a change asked while kwin still sets up its
+        # outputs is lost now and then.
+        for attempt in range(6):
+            if abs(float(outputs()[0][1]) - scale) < 0.01:
+                return
             subprocess.run(["kscreen-doctor", f"output.{name}.scale.{scale:g}"], env=self.env,
                            capture_output=True, check=True, timeout=30)
-            wait_for(lambda: abs(float(outputs()[0][1]) - scale) < 0.01, "the output scaled")
+            try:
+                wait_for(lambda: abs(float(outputs()[0][1]) - scale) < 0.01, "the output scaled", 10)
+                return
+            except TimeoutError:
+                if attempt == 5:
+                    raise
 
     def shortcut(self, name):
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
@@ -378,7 +398,8 @@ class Mutter(Compositor):
 
 
 
-COMPOSITORS = {"weston": Weston, "sway": Sway, "kwin": Kwin, "mutter": Mutter}
+COMPOSITORS = {"weston": Weston, "sway": Sway, "kwin": Kwin, "mutter": Mutter,
+               "kwin-undecorated": lambda scale: Kwin(scale, decorated=False)}
 
 
 class Program:
@@ -568,6 +589,8 @@ class WaylandSessionTest(unittest.TestCase):
         program = Program(session)
         scale = asked
         stored_x11 = None
+        stored_told = []
+        menu_bar = []
         try:
             def offered():
                 # What the compositor made of the scale it was asked for, as the program saw
@@ -582,6 +605,30 @@ class WaylandSessionTest(unittest.TestCase):
                          "the window, natively or through X", 30)
                 stored_x11 = None if program.native() else program.x11_size()
                 return "natively" if program.native() else "through X"
+
+            def whole_at_first():
+                """Natively the client area is at least the window's own, whoever draws the
+                frame: the window's size as it tells screen readers, in logical pixels."""
+                if not program.native():
+                    return "through X: its window manager's"
+                import pyatspi
+                frame = wait_for(lambda: program.nodes(pyatspi.ROLE_FRAME), "the window")[0]
+                bar = wait_for(lambda: program.nodes(pyatspi.ROLE_MENU_BAR), "the menu bar")[0]
+                own = (KEYPAD.client[0], KEYPAD.client[1] + bar.queryComponent().getSize()[1])
+                size = lambda: tuple(frame.queryComponent().getSize())  # noqa: E731
+                told = lambda: program.geometry() or (0, 0)  # noqa: E731
+                try:
+                    wait_for(lambda: min(*size(), *told()) and size()[0] >= own[0] and
+                             size()[1] >= own[1] and told()[0] >= own[0] and told()[1] >= own[1],
+                             "its own size", 10)
+                except TimeoutError as e:
+                    raise AssertionError(f"{e} {own}; it is {size()}, told {told()}") from None
+                # The window's own size as told to the compositor, its frame included where the
+                # toolkit draws one: what the rows below compare with. A tiling compositor tiles
+                # it at once: there its own is the first it told.
+                stored_told[:] = program.geometry(first=True) if hasattr(session, "tile_of") else told()
+                menu_bar[:] = [own[1] - KEYPAD.client[1]]
+                return f"{size()[0]}×{size()[1]}, told {told()} (first {program.geometry(first=True)})"
 
             def computes():
                 for caption in ("1", "2", "+", "3", "="):
@@ -614,7 +661,7 @@ class WaylandSessionTest(unittest.TestCase):
                 wait_for(lambda: program.buffers()[1][-1][0] >= least, f"a buffer {least} wide")
                 return f"{how}, {program.buffers()[1][-1][0]} wide"
 
-            def sized(width, what):
+            def sized(width, what, framed_by_toolkit=True):
                 """The window of the logical width given (a number, or a half of the monitor's
                 give or take a pixel, for a tile of the compositor's own): natively a buffer of
                 it at the scale drawn at; through X an X11 window of it."""
@@ -639,7 +686,7 @@ class WaylandSessionTest(unittest.TestCase):
                     return f"{what}, {got} wide, {drawn_whole()}" + \
                         ("" if stated else " (no state on the X11 window)")
                 got = native_width(fits, what)
-                return f"{what}, a buffer {got} wide, {drawn_whole()}"
+                return f"{what}, a buffer {got} wide, {drawn_whole(framed_by_toolkit)}"
 
             def native_width(fits, what):
                 """The width of the buffer shown natively, once its logical width fits."""
@@ -650,7 +697,7 @@ class WaylandSessionTest(unittest.TestCase):
                 except TimeoutError as e:
                     raise AssertionError(f"{e}; the buffer shown {program.attached()}") from None
 
-            def drawn_whole():
+            def drawn_whole(framed_by_toolkit=True):
                 """Outside the stored client area every pixel is the face colour, which the gap
                 between the first two columns of keys shows: the keys stay at the top-left.
                 Natively in each buffer of the size shown, through X in the X11 window."""
@@ -658,9 +705,9 @@ class WaylandSessionTest(unittest.TestCase):
                 if program.native():
                     at = scale if program.fractional() else program.buffers()[0]
                     # The toolkit's own decoration, where it draws one, is alike on three sides.
-                    told_w, told_h = program.geometry(first=True)
-                    side = (told_w - client_w) / 2
-                    left, top = side, told_h - side - client_h
+                    told_w, told_h = stored_told
+                    side = (told_w - client_w) / 2 if framed_by_toolkit else 0
+                    left, top = side, told_h - side - client_h if framed_by_toolkit else menu_bar[0]
                     width, height, images = program.shown_pixels()
                     size, alpha = 4, program.shown_buffer()[5] == 0  # ARGB, not XRGB
                 else:
@@ -702,7 +749,7 @@ class WaylandSessionTest(unittest.TestCase):
                 leave(program.proc.pid)
                 width = KEYPAD.client[0]
                 if program.native():
-                    stored = program.geometry(first=True)
+                    stored = tuple(stored_told)
                     self.assertGreaterEqual(stored[0], width, "the first size told")
                     try:
                         wait_for(lambda: program.geometry() == stored, what, 10)
@@ -725,6 +772,31 @@ class WaylandSessionTest(unittest.TestCase):
                 got = native_width(lambda w: w == width, "the size asked taken whole")
                 framed(width)
                 return f"taken whole, a buffer {got} wide, {drawn_whole()}, framed by it alone"
+
+            def smaller_size():
+                """A floating size below the window's own, asked by the compositor: the window
+                answers with its own size, every key whole."""
+                if not program.native():
+                    return "through X: not tried"
+                configure = r"xdg_toplevel[@#]\d+\.configure\((\d+), (\d+),"
+                before = len(re.findall(configure, program.protocol()))
+                session.ask_smaller_size(program.proc.pid)
+                asked = wait_for(lambda: (sizes := re.findall(configure, program.protocol()))[before:]
+                                 and tuple(map(int, sizes[before])), "the compositor's ask")
+                self.assertLess(asked[0], KEYPAD.client[0], "a width below the window's own")
+                own = tuple(stored_told)
+                try:
+                    wait_for(lambda: program.geometry() == own, "its own size told again", 10)
+                except TimeoutError as e:
+                    raise AssertionError(f"{e} {own}; asked {asked}, it told "
+                                         f"{program.geometry()}") from None
+                drawn_at = scale if program.fractional() else program.buffers()[0]
+                got = native_width(lambda w: abs(w - own[0]) <= 1, "a buffer of its own size")
+                time.sleep(0.5)
+                self.assertEqual(program.geometry(), own, "the answer stays")
+                height = program.attached()[1] / drawn_at
+                self.assertGreaterEqual(height, own[1] - 1, "the buffer's height")
+                return f"asked {asked[0]}×{asked[1]}, a buffer {got} wide, {drawn_whole()}"
 
             def tiled():
                 return sized(session.tile(program.proc.pid), "the tile taken whole")
@@ -757,6 +829,7 @@ class WaylandSessionTest(unittest.TestCase):
 
             self.check(asked, "scale", offered)
             self.check(asked, "appears", appears)
+            self.check(asked, "its own size at first", whole_at_first)
             self.check(asked, "computes 12 + 3 = 15", computes)
             self.check(asked, "sharp", sharp)
             self.check(asked, "stay-on-top key", stay_on_top)
@@ -768,11 +841,14 @@ class WaylandSessionTest(unittest.TestCase):
                 self.check(asked, "maximised", maximised)
                 self.check(asked, "maximised left", lambda: left(session.unmaximise, "the stored size"))
             if hasattr(session, "full_screen"):
+                # Full screen the toolkit draws no frame of its own.
                 self.check(asked, "full screen", lambda: sized(session.full_screen(program.proc.pid),
-                                                               "the monitor taken"))
+                                                               "the monitor taken", False))
                 self.check(asked, "full screen left", lambda: left(session.leave_full_screen, "the stored size"))
             if hasattr(session, "ask_size"):
                 self.check(asked, "a floating size asked", floating_size)
+            if hasattr(session, "ask_smaller_size"):
+                self.check(asked, "a smaller size asked", smaller_size)
             self.check(asked, "closed", closed)
         except Exception:
             for name, path in (("compositor", session.log), ("program", program.log)):

@@ -5,7 +5,8 @@ mutter, kwin), each on its own Xvfb with its own session bus: a resize by any me
 the window at its size and place; any size the window manager gives by a state of its own
 (maximised, one direction alone, tiled) is taken whole; leaving the state brings the stored
 size back at the old place; stay-on-top from the key and from the window manager, and, turned
-off while another window is active, the window above that one; the error box's modality.
+off while another window is active, the window above that one and the other still active
+(where the window manager takes a restack); the error box's modality.
 After each check every pixel of the client area outside the controls is the face colour.
 Ends with a table of check × result.
 
@@ -33,6 +34,7 @@ EDGES_REFUSED = {"xfwm4"}
 def setUpModule():
     global SESSION
     SESSION = XSession(width=1280, height=1024, wm=WM)
+    SESSION.env["QT_LOGGING_RULES"] = "morvel.size.debug=true"  # read when a row fails
     SESSION.procs.append(SESSION.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = SESSION.env["DBUS_SESSION_BUS_ADDRESS"]
     os.environ["DISPLAY"] = SESSION.display
@@ -96,6 +98,15 @@ class WindowManagerTest(unittest.TestCase):
         self.dragged("left", (-60, 0))
 
     def test_drag_of_the_bottom_right_corner(self):
+        self.dragged("bottom-right", (60, 60))
+
+    def test_drag_after_a_minimise(self):
+        # What a window manager allows a minimised window must not change the drag after.
+        SESSION.run(["xdotool", "windowminimize", str(self.m.wid)])
+        SESSION.wait_for(lambda: "_NET_WM_STATE_HIDDEN" in self.m.state(), "minimised")
+        SESSION.run(["wmctrl", "-ia", hex(self.m.wid)])
+        SESSION.wait_for(lambda: "_NET_WM_STATE_HIDDEN" not in self.m.state(), "restored")
+        self.before = self.m.settles(lambda g: g[2:] == self.m.stored(), "restored")
         self.dragged("bottom-right", (60, 60))
 
     def test_keyboard_resize(self):
@@ -183,6 +194,12 @@ class WindowManagerTest(unittest.TestCase):
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
         SESSION.wait_for(lambda: SESSION.stacking()[-1:] == [self.m.wid],
                          "Morvel above the other window")
+        # The other window stays the active one, where the window manager takes a restack
+        # without activation; xfwm4 takes none, and answers the plain raise by activating.
+        if "_NET_RESTACK_WINDOW" in SESSION.run(["xprop", "-root", "_NET_SUPPORTED"]).stdout:
+            time.sleep(0.5)  # an activation would follow the restack
+            self.assertIn(hex(other), SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout,
+                          "the other window still active")
         SESSION.run(["wmctrl", "-ic", hex(other)])
         SESSION.wait_for(lambda: other not in SESSION.stacking(), "the other window to close")
         self.back_at_its_size_and_place("stay-on-top off")
