@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
+#include <QWindow>
 #include <new>
 
 #include "app_title.h"
+#include "desktop_look.h"
 #include "error_box.h"
 #include "errors.h"
 #include "fonts.h"
 #include "form_layout.h"
 #include "handler_guard.h"
+#include "high_contrast_style.h"
+#include "look_palette.h"
 #include "main_window.h"
 #include "regional_settings.h"
 
@@ -53,6 +60,37 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral(MORVEL_APP_ID));  // matches the window to its launcher
     setFont(ui::FontOfPixels(ui::kWindowFontPixels));
     ui::SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
+    look_ = std::make_unique<DesktopLook>();
+    connect(look_.get(), &DesktopLook::Changed, this, &Application::ApplyLook);
+    look_->Watch();
+    installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // A new theme (a KDE colour scheme, a GTK theme) changes the toolkit's palette, which a
+    // palette of ours hides: choose again. Qt tells every window of one change in turn; the
+    // first of them stands for the change.
+    if (event->type() == QEvent::ThemeChange && look_->Current() != Look{} &&
+        watched == allWindows().value(0)) {
+        ApplyLook();
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+void Application::ApplyLook() {
+    const Look look = look_->Current();
+    // The toolkit's own palette first, as it is now: it may already be the look asked for.
+    if (palette_chosen_) setPalette(QPalette());
+    if (style_name_.isEmpty()) style_name_ = style()->name();
+    if (look.high_contrast != framed_) {
+        framed_ = look.high_contrast;
+        QStyle* base = QStyleFactory::create(style_name_);
+        setStyle(framed_ ? new ui::HighContrastStyle(base) : base);
+    }
+    const QPalette toolkit = palette();
+    const QPalette chosen = PaletteForLook(look, toolkit);
+    palette_chosen_ = chosen != toolkit;
+    if (palette_chosen_) setPalette(chosen);
 }
 
 Application::~Application() { ui::SetExceptionHandler(nullptr); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The application object: the number settings and their refresh, the title, the icon and
-// the error box.
+// The application object: the number settings and their refresh, the desktop's look, the
+// title, the icon and the error box.
 #include <QApplication>
 #include <QString>
 #include <exception>
@@ -9,6 +9,7 @@
 
 namespace morvel::app {
 
+class DesktopLook;
 class RegionalSettings;
 
 class Application : public QApplication {
@@ -24,10 +25,21 @@ public:
     // Caption of the error box, and nothing else: the windows keep their own titles.
     const QString& Title() const { return title_; }
     RegionalSettings& Regional() { return *regional_; }
+    DesktopLook& Desktop() { return *look_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The palette for the desktop's look, chosen against the toolkit's palette as it is now.
+    void ApplyLook();
+
     QString title_;
     std::unique_ptr<RegionalSettings> regional_;
+    std::unique_ptr<DesktopLook> look_;
+    bool palette_chosen_ = false;  // a palette of ours in place of the toolkit's
+    bool framed_ = false;          // the style's frames drawn for high contrast
+    QString style_name_;           // the toolkit's own style, as it chose it
 };
 
 }  // namespace morvel::app

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTextLayout>
+#include <vector>
 
 namespace morvel::app {
 namespace {
@@ -71,7 +73,22 @@ void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
     // message is), and by none when the alert's name holds its text.
     box.setAccessibleName(text);
     FitToScreen(box);
+    // Modality stops input events, not a screen reader's actions on a key: the window's own
+    // controls are disabled while the box is open, so that they say so and do nothing.
+    QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+    std::vector<QPointer<QWidget>> disabled;
+    if (owner) {
+        for (QWidget* child : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() || !child->isEnabled()) continue;
+            child->setEnabled(false);
+            disabled.emplace_back(child);
+        }
+    }
     box.exec();
+    for (const QPointer<QWidget>& child : disabled) {
+        if (child) child->setEnabled(true);
+    }
+    if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace morvel::app

@@ -7,7 +7,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 #include <algorithm>
 #include <map>
@@ -39,6 +42,39 @@ bool StayOnTopOffered() {
     return x11::WindowManagerKeepsAbove().value_or(true);
 }
 
+// Each item draws its own share of the bar's bottom line, and at a scale above 1 the shares
+// round apart, leaving a pixel's gap where two items meet and at the bar's right end. Once the
+// bar is drawn, its own bottom rows are drawn again just there. No class of
+// its own: the bar stays a QMenuBar to the accessibility tree.
+class MenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMenuBar::paintEvent(event);
+        QRegion seams;
+        for (QAction* action : actions()) {
+            const QRect item = actionGeometry(action);
+            if (item.isEmpty()) continue;
+            for (const int x : {item.left(), item.right() + 1}) {
+                seams += QRect(x - 1, height() - 2, 2, 2);
+            }
+        }
+        seams += QRect(width() - 1, height() - 2, 1, 2);  // where the bar's own line ends short
+        QPainter painter(this);
+        painter.setClipRegion(seams);
+        QStyleOptionMenuItem whole;
+        whole.initFrom(this);
+        whole.menuItemType = QStyleOptionMenuItem::EmptyArea;
+        whole.checkType = QStyleOptionMenuItem::NotCheckable;
+        // One pixel wider, so that its line reaches the last column whatever the rounding.
+        whole.rect = rect().adjusted(0, 0, 1, 0);
+        whole.menuRect = whole.rect;
+        style()->drawControl(QStyle::CE_MenuBarEmptyArea, &whole, &painter, this);
+    }
+};
+
 constexpr const char* kStayOnTopNotOffered = "このデスクトップでは最前面に固定できません";
 
 void Describe(QWidget* control, const char* accessibleName, const char* description) {
@@ -46,17 +82,21 @@ void Describe(QWidget* control, const char* accessibleName, const char* descript
     control->setAccessibleDescription(QString::fromUtf8(description));
 }
 
-// The point as a screen reader's voice must be given it, in the language that voice speaks:
-// the session's.
-QString PointWord() {
+// The point, the operators and a number's sign as a screen reader's voice must be given
+// them, in the language that voice speaks: the session's. In kana, which every Japanese voice
+// reads (one that knows no kanji reads "足す" as "す").
+const SpokenWords& VoiceWords() {
+    static const SpokenWords japanese{u"てん", u"たす",     u"ひく",    u"かける",
+                                      u"わる", u"イコール", u"マイナス"};
+    static const SpokenWords english{u"point",      u"plus",   u"minus", u"times",
+                                     u"divided by", u"equals", u"minus"};
     const QLocale language(QLocale::system().uiLanguages().value(0));
-    return language.language() == QLocale::Japanese ? QStringLiteral("てん")
-                                                    : QStringLiteral("point");
+    return language.language() == QLocale::Japanese ? japanese : english;
 }
 
 QString Spoken(const QString& line) {
     return QString::fromStdU16String(
-        SpokenLine(line.toStdU16String(), CurrentNumberSettings(), PointWord().toStdU16String()));
+        SpokenLine(line.toStdU16String(), CurrentNumberSettings(), VoiceWords()));
 }
 
 }  // namespace
@@ -102,7 +142,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenu() {
-    auto* bar = new QMenuBar(this);
+    auto* bar = new MenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(bar);
     bar->installEventFilter(this);
@@ -185,6 +225,7 @@ void MainWindow::PressKey(Key key) {
         }
         const QString calcSpace = calcSpace_->text();
         const QString result = resultDisplay_->text();
+        const CalculatorState before = calc_.State();
         try {
             calc_.Press(key);
         } catch (...) {
@@ -193,7 +234,13 @@ void MainWindow::PressKey(Key key) {
             if (announcer_->Listened()) announcer_->Say(SpokenLines());
             return;
         }
-        Announce(action, calcSpace, result);
+        // A key refused changes nothing; one taken may leave the lines as they looked (the
+        // second 2 of 2 + 2), but never the operands.
+        const CalculatorState& after = calc_.State();
+        const bool taken = result != resultDisplay_->text() || calcSpace != calcSpace_->text() ||
+                           before.InputVal1 != after.InputVal1 ||
+                           before.InputVal2 != after.InputVal2 || before.CalcMode != after.CalcMode;
+        Announce(action, taken);
     });
 }
 
@@ -208,8 +255,7 @@ QString MainWindow::SpokenLines() const {
 
 // What the key changed, said once: the result after "=", the expression after an operator,
 // the operand as typed after an entry key, and that the lines were cleared.
-void MainWindow::Announce(KeyAction action, const QString& calcSpaceBefore,
-                          const QString& resultBefore) {
+void MainWindow::Announce(KeyAction action, bool taken) {
     if (!announcer_->Listened()) return;
     const QString& calcSpace = calcSpace_->text();
     const QString& result = resultDisplay_->text();
@@ -220,7 +266,7 @@ void MainWindow::Announce(KeyAction action, const QString& calcSpaceBefore,
         case KeyAction::Clear: announcer_->Say(QString::fromUtf8(kOperandClearedText)); break;
         case KeyAction::Entry:
         case KeyAction::Backspace:
-            if (result == resultBefore && calcSpace == calcSpaceBefore) break;  // refused
+            if (!taken) break;
             announcer_->Say(result.isEmpty() ? QString::fromUtf8(kOperandClearedText)
                                              : Spoken(result));
             break;
@@ -270,12 +316,11 @@ void MainWindow::ToggleStayOnTop() {
     SetStaysOnTop(!staysOnTop_);
     ShowStayOnTopState();
     // Back among ordinary windows, a window manager puts it wherever its stacking rules say,
-    // often below the window that was active. The press was the user's latest act, so the
-    // window asks to be the active one, which every window manager raises.
-    if (!staysOnTop_ && isVisible()) {
-        raise();
-        activateWindow();
-    }
+    // often below the window that was active, which it covered until now. So it asks to stay
+    // at the top of the ordinary windows, leaving the active window active; where the window
+    // manager takes no such request (xfwm4), a plain raise, which that one may answer by
+    // activating it.
+    if (!staysOnTop_ && isVisible() && !x11::RequestTopOfLayer(windowHandle())) raise();
 }
 
 // Qt's menu bar gives the focus back to where it took it from only when its keyboard use
@@ -297,15 +342,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Natively on Wayland the compositor's size is taken as given: a tiled window is in no state
-// that Qt reports, and a size the window answers with is not the one the compositor keeps
-// room for, which it would show as an empty frame. Where neither an X11 window manager nor a
-// compositor is (offscreen), the size snaps back outside a state of the window system.
+// Natively on Wayland a compositor's size at least the window's own is taken as given: a
+// tiled window is in no state that Qt reports, and a size the window answers with is not the
+// one the compositor keeps room for, which it would show as an empty frame. A smaller one
+// would cut keys off; Qt 6.4 bounds it by the minimum size, later releases take it as it
+// comes, so the window answers with its minimum, as the protocol lets a floating window do.
+// Where neither an X11 window manager nor a compositor is (offscreen), the size snaps back
+// outside a state of the window system.
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (NativeWayland()) {
+        const QSize least = size().expandedTo(minimumSize());
+        if (least != size()) resize(least);
+        return;
+    }
     const auto free = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (!sizeKeeper_->Active() && !NativeWayland() && !(windowState() & free) &&
-        size() != storedSize_) {
+    if (!sizeKeeper_->Active() && !(windowState() & free) && size() != storedSize_) {
         resize(storedSize_);
     }
 }

@@ -47,7 +47,7 @@ private:
     void ShowStayOnTopState();
     void ReturnFocusFromMenuBar();
 
-    void Announce(KeyAction action, const QString& calcSpaceBefore, const QString& resultBefore);
+    void Announce(KeyAction action, bool taken);
     QString SpokenLines() const;
 
     DisplayLine* calcSpace_ = nullptr;

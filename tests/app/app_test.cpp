@@ -2,8 +2,10 @@
 // The application shell around the live window: the title, the error box, the number
 // settings refresh through both triggers. The system bus is a private dbus-daemon that this
 // test starts and ends; a fake locale service is served on it.
+#include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
@@ -22,7 +24,10 @@
 
 #include "app_title.h"
 #include "application.h"
+#include "desktop_look.h"
 #include "handler_guard.h"
+#include "high_contrast_style.h"
+#include "look_palette.h"
 #include "main_window.h"
 #include "morvel_test/window_fixture.h"
 #include "number_settings.h"
@@ -106,6 +111,12 @@ private slots:
     void localeServiceSignalReloads();
     void userNumericLocaleIsKept();
     void localeServiceInvalidationIsFetched();
+
+    void paletteForLook_data();
+    void paletteForLook();
+    void portalSettingsMakeTheLook_data();
+    void portalSettingsMakeTheLook();
+    void lookFollowedAndTakenBack();
 
 private:
     ui::MainWindow* Window() { return w_->window.get(); }
@@ -353,18 +364,41 @@ void AppTest::aLongMessageFitsOnTheScreen() {
 void AppTest::keysAreBlockedWhileTheBoxIsOpen() {
     w_->Run(u"8 / 0");
     const auto at = [this](Key k) { return Button(k)->mapTo(Window(), QPoint(5, 5)); };
+    const auto boxes = [] {
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += w->isVisible() && qobject_cast<QMessageBox*>(w);
+        return open;
+    };
     ExpectBox([&](QMessageBox*) {
         QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::Digit7));
         QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::AllClear));
         QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
+        // A screen reader's press goes past modality: the keys say they are disabled, and
+        // their action does nothing, not even a second box.
+        for (Key k : {Key::Digit7, Key::Equals, Key::AllClear}) {
+            QAccessibleInterface* key = QAccessible::queryAccessibleInterface(Button(k));
+            QVERIFY(key && key->actionInterface());
+            QVERIFY(key->state().disabled);
+            key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTest::qWait(400);  // a press by action is an animated click, done after a moment
+        QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
+        QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
+        QCOMPARE(boxes(), 1);
     });
     w_->Run(u"=");
     QVERIFY(seen_);
     QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
     QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
-    // After the box, the next click is handled normally.
+    QVERIFY(!QAccessible::queryAccessibleInterface(Button(Key::Digit7))->state().disabled);
+    // After the box, the next click is handled normally, and so is a screen reader's press.
     QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::AllClear));
     QCOMPARE(w_->CalcSpace(), QString());
+    QAccessible::queryAccessibleInterface(Button(Key::Digit7))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(w_->ResultDisplay(), QStringLiteral("7"));
 }
 
 void AppTest::thousandBoxesLeaveEverythingAsItWas() {
@@ -483,6 +517,163 @@ void AppTest::localeServiceInvalidationIsFetched() {
     fake_.locale = {QStringLiteral("LANG=C.UTF-8")};
     QVERIFY(fake.send(signal));
     QTRY_COMPARE(CurrentNumberSettings().DecimalSeparator, u'.');
+}
+
+namespace {
+
+QPalette ToolkitPalette(bool dark) {
+    if (!dark) return QPalette(QColor(0xef, 0xef, 0xef), QColor(0xef, 0xef, 0xef));
+    QPalette p(QColor(0x31, 0x36, 0x3b), QColor(0x2a, 0x2e, 0x32));  // a KDE dark scheme's
+    p.setColor(QPalette::WindowText, Qt::white);
+    return p;
+}
+
+// What the portal sends for one setting: Read wraps it in one variant more than the signal.
+QVariant Sent(const QVariant& value, bool read) {
+    return read ? QVariant::fromValue(QDBusVariant(value)) : value;
+}
+
+}  // namespace
+
+void AppTest::paletteForLook_data() {
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("highContrast");
+    QTest::addColumn<bool>("toolkitDark");
+    QTest::addColumn<QColor>("face");  // invalid: the toolkit's palette, untouched
+    const auto none = static_cast<int>(app::ColorScheme::NoPreference);
+    const auto dark = static_cast<int>(app::ColorScheme::Dark);
+    const auto light = static_cast<int>(app::ColorScheme::Light);
+    QTest::newRow("nothing asked: the toolkit's") << none << false << false << QColor();
+    QTest::newRow("light asked: the toolkit's") << light << false << false << QColor();
+    QTest::newRow("dark asked, a light toolkit: GNOME's dark")
+        << dark << false << false << QColor(0x24, 0x24, 0x24);
+    QTest::newRow("dark asked, a dark scheme already: the scheme's")
+        << dark << false << true << QColor();
+    QTest::newRow("light asked, a dark scheme: the scheme's") << light << false << true << QColor();
+    QTest::newRow("high contrast") << none << true << false << QColor(Qt::white);
+    QTest::newRow("high contrast, dark asked") << dark << true << false << QColor(Qt::black);
+    QTest::newRow("high contrast on a dark scheme") << none << true << true << QColor(Qt::black);
+    QTest::newRow("high contrast, light asked, on a dark scheme")
+        << light << true << true << QColor(Qt::white);
+}
+
+void AppTest::paletteForLook() {
+    QFETCH(int, scheme);
+    QFETCH(bool, highContrast);
+    QFETCH(bool, toolkitDark);
+    QFETCH(QColor, face);
+    const QPalette toolkit = ToolkitPalette(toolkitDark);
+    const QPalette chosen =
+        app::PaletteForLook({static_cast<app::ColorScheme>(scheme), highContrast}, toolkit);
+    if (!face.isValid()) {
+        QVERIFY(chosen == toolkit);
+        return;
+    }
+    QCOMPARE(chosen.color(QPalette::Window), face);
+    QCOMPARE(chosen.color(QPalette::Button).lightness() < 128, face.lightness() < 128);
+    // Every text readable on its ground, 7:1 where high contrast is asked for; a disabled
+    // text too, there.
+    const double least = highContrast ? 7.0 : 4.5;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (group == QPalette::Disabled && !highContrast) continue;
+        for (const auto& [text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                           {QPalette::ButtonText, QPalette::Button},
+                                           {QPalette::Text, QPalette::Base},
+                                           {QPalette::HighlightedText, QPalette::Highlight},
+                                           {QPalette::ToolTipText, QPalette::ToolTipBase}}) {
+            const double ratio =
+                app::ContrastRatio(chosen.color(group, text), chosen.color(group, ground));
+            QVERIFY2(ratio >= least, qPrintable(QStringLiteral("role %1 on %2, group %3: %4:1")
+                                                    .arg(text)
+                                                    .arg(ground)
+                                                    .arg(group)
+                                                    .arg(ratio)));
+        }
+    }
+}
+
+void AppTest::portalSettingsMakeTheLook_data() {
+    QTest::addColumn<QStringList>("settings");  // "namespace key value" in the order sent
+    QTest::addColumn<bool>("read");             // as Read answers, else as the signal says
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<bool>("highContrast");
+    QTest::addColumn<int>("changes");
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    const QString gnome = QStringLiteral("org.gnome.desktop.a11y.interface");
+    const auto dark = static_cast<int>(app::ColorScheme::Dark);
+    const auto none = static_cast<int>(app::ColorScheme::NoPreference);
+    const auto light = static_cast<int>(app::ColorScheme::Light);
+    QTest::newRow("dark, read") << QStringList{appearance + " color-scheme u1"} << true << dark
+                                << false << 1;
+    QTest::newRow("dark, signalled")
+        << QStringList{appearance + " color-scheme u1"} << false << dark << false << 1;
+    QTest::newRow("light") << QStringList{appearance + " color-scheme u2"} << true << light << false
+                           << 1;
+    QTest::newRow("no preference: no change")
+        << QStringList{appearance + " color-scheme u0"} << true << none << false << 0;
+    QTest::newRow("an unknown scheme: none")
+        << QStringList{appearance + " color-scheme u1", appearance + " color-scheme u7"} << false
+        << none << false << 2;
+    QTest::newRow("the portal's contrast")
+        << QStringList{appearance + " contrast u1"} << true << none << true << 1;
+    QTest::newRow("GNOME's switch")
+        << QStringList{gnome + " high-contrast b1"} << true << none << true << 1;
+    QTest::newRow("either source: off only when both are")
+        << QStringList{appearance + " contrast u1", gnome + " high-contrast b1",
+                       appearance + " contrast u0"}
+        << false << none << true << 1;
+    QTest::newRow("both off again")
+        << QStringList{gnome + " high-contrast b1", gnome + " high-contrast b0"} << false << none
+        << false << 2;
+    QTest::newRow("other settings say nothing")
+        << QStringList{QStringLiteral("org.gnome.desktop.interface gtk-theme sAdwaita"),
+                       appearance + " accent-color u1"}
+        << false << none << false << 0;
+}
+
+void AppTest::portalSettingsMakeTheLook() {
+    QFETCH(QStringList, settings);
+    QFETCH(bool, read);
+    QFETCH(int, scheme);
+    QFETCH(bool, highContrast);
+    QFETCH(int, changes);
+    app::DesktopLook look;
+    int changed = 0;
+    connect(&look, &app::DesktopLook::Changed, this, [&] { ++changed; });
+    for (const QString& setting : settings) {
+        const QStringList parts = setting.split(QLatin1Char(' '));
+        const QString typed = parts[2];
+        const QVariant value = typed[0] == QLatin1Char('u') ? QVariant(typed.mid(1).toUInt())
+                               : typed[0] == QLatin1Char('b')
+                                   ? QVariant(typed.mid(1) == QLatin1String("1"))
+                                   : QVariant(typed.mid(1));
+        look.Take(parts[0], parts[1], Sent(value, read));
+    }
+    QCOMPARE(static_cast<int>(look.Current().scheme), scheme);
+    QCOMPARE(look.Current().high_contrast, highContrast);
+    QCOMPARE(changed, changes);
+}
+
+void AppTest::lookFollowedAndTakenBack() {
+    const QPalette toolkit = QApplication::palette();
+    const QString style = QApplication::style()->name();
+    app::DesktopLook& look = app_.Desktop();
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    look.Take(appearance, QStringLiteral("color-scheme"), 1u);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x24, 0x24, 0x24));
+    QTRY_COMPARE(Window()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(!dynamic_cast<ui::HighContrastStyle*>(QApplication::style()));
+    look.Take(appearance, QStringLiteral("contrast"), 1u);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(dynamic_cast<ui::HighContrastStyle*>(QApplication::style()));
+    QTRY_COMPARE(Button(Key::Digit7)->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    // Taken back: the toolkit's palette and style exactly as they were.
+    look.Take(appearance, QStringLiteral("contrast"), 0u);
+    look.Take(appearance, QStringLiteral("color-scheme"), 0u);
+    QVERIFY(QApplication::palette() == toolkit);
+    QVERIFY(!dynamic_cast<ui::HighContrastStyle*>(QApplication::style()));
+    QCOMPARE(QApplication::style()->name(), style);
+    QTRY_VERIFY(Window()->palette() == toolkit);
 }
 
 int main(int argc, char** argv) {

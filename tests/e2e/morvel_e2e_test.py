@@ -305,6 +305,78 @@ class WindowTest(unittest.TestCase):
         finally:
             self.assertEqual(m.close(), 0)
 
+    def test_reported_where_drawn_at_every_scale(self):
+        """At scales 1, 1.25, 1.5 and 2 every key, both lines, the menu bar and its items and
+        the menu it opens are reported where they are drawn, in the server's pixels: the object
+        at a key's reported centre is that key, and clicks there press it."""
+        import pyatspi
+        for scale in (1, 1.25, 1.5, 2):
+            with self.subTest(scale=scale):
+                m = Morvel(env=dict(SESSION.env, QT_SCALE_FACTOR=str(scale)))
+                try:
+                    x, y, w, h = m.geometry()
+                    menu = round(h / scale) - KEYPAD.client[1]  # the bar's height, unscaled
+                    frame = m.nodes(pyatspi.ROLE_FRAME)[0].queryComponent()
+
+                    def near(ext, want, what):
+                        got = (ext.x, ext.y, ext.width, ext.height)
+                        self.assertTrue(all(abs(g - v) <= 1 for g, v in zip(got, want)),
+                                        f"{what} at scale {scale}: reported {got}, drawn {want}")
+
+                    def at(px, py):
+                        """The deepest object at a point of the screen."""
+                        found, node = None, frame
+                        while node is not None:
+                            child = node.getAccessibleAtPoint(px, py, pyatspi.DESKTOP_COORDS)
+                            if child is None:
+                                break
+                            found, node = child, child.queryComponent()
+                        return found
+
+                    for control in KEYPAD.controls:
+                        kx, ky, kw, kh = control["rect"]
+                        node = next(n for n in m.nodes(pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL,
+                                                       pyatspi.ROLE_STATIC)
+                                    if n.name == control["accessibleName"])
+                        ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                        near(ext, (x + kx * scale, y + (menu + ky) * scale, kw * scale, kh * scale),
+                             control["name"])
+                        if control["caption"]:
+                            hit = at(ext.x + ext.width // 2, ext.y + ext.height // 2)
+                            self.assertEqual(hit and hit.name, node.name, f"scale {scale}")
+                    bar = m.nodes(pyatspi.ROLE_MENU_BAR)[0]
+                    near(bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS),
+                         (x, y, w, menu * scale), "the menu bar")
+                    item = bar[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    self.assertEqual(at(item.x + item.width // 2, item.y + item.height // 2).name,
+                                     bar[0].name, f"the first menu at scale {scale}")
+                    # The menu it opens is a window of its own, its items placed in it.
+                    popups = lambda: [w for w in m.x.run(  # noqa: E731
+                        ["xdotool", "search", "--onlyvisible", "--pid", str(m.proc.pid)]).stdout.split()
+                        if int(w) != m.wid]
+                    bar[0].queryAction().doAction(0)
+                    popup = m.x.run(["xwininfo", "-id", m.x.wait_for(popups, "the menu's window")[0]]).stdout
+                    drawn = [int(re.search(key + r":\s+(-?\d+)", popup).group(1)) for key in
+                             ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+                    menu_node = bar[0][0]
+                    near(menu_node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), drawn, "the menu")
+                    e = menu_node[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    self.assertTrue(drawn[0] <= e.x and e.x + e.width <= drawn[0] + drawn[2] + 1 and
+                                    drawn[1] <= e.y and e.y + e.height <= drawn[1] + drawn[3] + 1,
+                                    f"the menu's item at scale {scale}: {(e.x, e.y, e.width, e.height)} "
+                                    f"outside {drawn}")
+                    m.x.run(["xdotool", "key", "Escape"])
+                    m.x.wait_for(lambda: not popups(), "the menu closed")
+                    for caption in ("1", "2", "+", "3", "="):
+                        key = next(b for b in m.buttons()
+                                   if b.name == KEYPAD.keys[caption]["accessibleName"])
+                        ext = key.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                        m.x.run(["xdotool", "mousemove", str(ext.x + ext.width // 2),
+                                 str(ext.y + ext.height // 2), "click", "1"])
+                    m.wait_result("15")
+                finally:
+                    self.assertEqual(m.close(), 0)
+
     def test_ten_copies_started_together(self):
         env = dict(SESSION.env, QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
         procs = [SESSION.start([MORVEL], env=env) for _ in range(10)]  # all before any is waited for

@@ -13,8 +13,29 @@ from Xlib.protocol import event
 
 from accessible_tree import application_of, nodes_of
 
+START_PATIENCE = 180
+
 # _NET_WM_MOVERESIZE directions (EWMH).
 SIZE_KEYBOARD = 9
+
+
+def window_pixels(session, wid):
+    """A window's pixels: width, height and the RGB bytes, row by row."""
+    data = subprocess.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"],
+                          env=session.env, capture_output=True, check=True).stdout
+    fields, at = [], 0
+    while len(fields) < 4:  # P6 width height maxval, comments allowed between
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    return int(fields[1]), int(fields[2]), data[at + 1:]
 
 
 class Morvel:
@@ -27,8 +48,11 @@ class Morvel:
             env.pop("QT_ACCESSIBILITY", None)
             env.pop("NO_AT_BRIDGE", None)
         self.proc = self.x.start([binary, *args], env=env)
-        self.wid = self.x.wait_for(lambda: self.x.windows_of(self.proc.pid), "the main window")[0]
-        self.x.wait_for(lambda: "IsViewable" in self.info(), "the window to be mapped")
+        # A start on a busy machine may take long: the wait ends early only if the program does.
+        self.wid = self.x.wait_for(lambda: self.x.windows_of(self.proc.pid), "the main window",
+                                   START_PATIENCE, self.proc)[0]
+        self.x.wait_for(lambda: "IsViewable" in self.info(), "the window to be mapped",
+                        START_PATIENCE, self.proc)
         time.sleep(0.3)  # the window manager's own first configure
         self.menu_height = self.geometry()[3] - keypad.client[1]  # the client area lies below it
 
@@ -56,7 +80,7 @@ class Morvel:
     def stored(self):
         return (self.keypad.client[0], self.keypad.client[1] + self.menu_height)
 
-    def settles(self, want, what, timeout=10):
+    def settles(self, want, what, timeout=30):
         """Waits until the geometry is want (a tuple, or a predicate) and stays unchanged a
         moment: a window manager may still move the window after its size is right."""
         ok = want if callable(want) else (lambda g: g == want)
@@ -70,7 +94,8 @@ class Morvel:
                     return g
             seen.append(g)
             time.sleep(0.05)
-        raise AssertionError(f"{what}: never settled; seen {sorted(set(seen))[:6]}")
+        raise AssertionError(f"{what}: never settled; seen {sorted(set(seen))[:6]}; the "
+                             f"program said:\n{self.x.log_of(self.proc, 3000)}")
 
     # --- input -----------------------------------------------------------------------------
     def click(self, *keys):
@@ -130,21 +155,7 @@ class Morvel:
     # --- pixels ----------------------------------------------------------------------------
     def pixels(self):
         """The window's pixels: width, height and the RGB bytes, row by row."""
-        data = subprocess.run(["import", "-window", hex(self.wid), "-depth", "8", "ppm:-"],
-                              env=self.x.env, capture_output=True, check=True).stdout
-        fields, at = [], 0
-        while len(fields) < 4:  # P6 width height maxval, comments allowed between
-            while data[at:at + 1].isspace():
-                at += 1
-            if data[at:at + 1] == b"#":
-                at = data.index(b"\n", at) + 1
-                continue
-            end = at
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[at:end])
-            at = end
-        return int(fields[1]), int(fields[2]), data[at + 1:]
+        return window_pixels(self.x, self.wid)
 
     def stray_pixels(self):
         """Pixels of the client area (below the menu bar) outside every control's rectangle
@@ -192,7 +203,13 @@ class Morvel:
         return self.nodes(pyatspi.ROLE_PUSH_BUTTON)
 
     def wait_result(self, expected):
-        return self.x.wait_for(lambda: self.lines()[1] == expected, f"ResultDisplay {expected!r}")
+        """The lower line once it reads expected; a busy machine (a sanitized build beside
+        other passes) may take long to draw it. On failure, what the lines read instead."""
+        try:
+            return self.x.wait_for(lambda: self.lines()[1] == expected, f"ResultDisplay {expected!r}",
+                                   60, self.proc)
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}; the lines read {self.lines()}") from None
 
     def stay_on_top_key(self):
         """What the stay-on-top key reads now, through its accessible name."""

@@ -8,6 +8,7 @@ the session's locale. What Orca said is read from speech-dispatcher's log ("Inco
 import gettext
 import os
 import re
+import shutil
 import subprocess
 
 INCOMING = re.compile(rb"Incoming text: \|(.*?)\|", re.S)
@@ -70,13 +71,12 @@ class ScreenReader:
         config = os.path.join(home, "speechd")
         self.log_dir = os.path.join(home, "speechd-log")
         self.read_to, self.pending, self.texts = 0, b"", []
-        os.makedirs(os.path.join(config, "modules"))
         os.makedirs(self.log_dir)
-        with open(os.path.join(config, "speechd.conf"), "w") as f:
-            f.write(f'LogLevel 5\nLogDir "{self.log_dir}"\nAudioOutputMethod "libao"\n'
-                    'DefaultModule espeak-ng\nAddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
-                    f'DefaultLanguage "{self.language}"\n')
-        open(os.path.join(config, "modules", "espeak-ng.conf"), "w").close()
+        # The release's own settings as installed (its symbol handling, its modules), with
+        # only where the speech goes changed: into the log, and to no sound device.
+        shutil.copytree("/etc/speech-dispatcher", config, symlinks=True)
+        with open(os.path.join(config, "speechd.conf"), "a") as f:
+            f.write(f'\nLogLevel 5\nLogDir "{self.log_dir}"\nAudioOutputMethod "libao"\n')
         with open(os.path.join(home, ".libao"), "w") as f:
             f.write("default_driver=null\n")
         socket = os.path.join(home, "speechd.sock")

@@ -6,7 +6,8 @@ changed is spoken once, with no role word, and shown on the braille display: the
 typed, the result after "=", the expression after an operator, that the lines were cleared
 after AC and C, the stay-on-top key's new face, the error box's text and, once it is closed,
 the lines. A number is said as one number and a typed point is heard. Orca's review of the
-window reads the lower line's value. A process named orca that was there before, as another
+window reads the lower line's value and the expression, with no empty line of the announcer
+above them. A process named orca that was there before, as another
 screen reader would be, is still there after. The keys have descriptions only where these add
 to the name.
 
@@ -28,7 +29,26 @@ MORVEL = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(sys.argv.pop(1))
 LOCALE = sys.argv.pop(1)
 LANGUAGE = language_of(LOCALE)
-POINT = "てん" if LANGUAGE == "ja" else "point"  # as the window says it in the locale
+# The point and the operators as the window gives them to the voice in the locale.
+WORDS = ({"point": "てん", "plus": "たす", "divided": "わる"} if LANGUAGE == "ja" else
+         {"point": "point", "plus": "plus", "divided": "divided by"})
+POINT = WORDS["point"]
+
+
+def period_word():
+    """What the release's speech service makes of the period Orca puts after a message, as
+    its symbol table for the voice's language has it ("ピリオド", "dot"), or None."""
+    try:
+        with open(f"/usr/share/speech-dispatcher/locale/{LANGUAGE}/symbols.dic", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith(".\t"):
+                    return line.split("\t")[1].strip()
+    except OSError:
+        pass
+    return None
+
+
+PERIOD = period_word()
 # The role after a key's name as Orca words it: "push button" up to Orca 43, "button" from 48.
 ROLE_WORDS = {"push button", "button"}
 ROLE_WORDS |= {translated("at-spi2-core", LANGUAGE, w) for w in ROLE_WORDS}
@@ -43,8 +63,11 @@ HEARD = []
 # Key scripts, and after each key what must be spoken and brailled ({point}: the point in the
 # voice's language), or None where nothing is checked.
 ROWS = [
-    ("result after equals", [("AC", ALL_CLEARED), ("1", "1"), ("2", "12"), ("+", "12 +"),
+    ("result after equals", [("AC", ALL_CLEARED), ("1", "1"), ("2", "12"), ("+", "12 {plus}"),
                              ("3", "3"), ("=", "15")]),
+    ("an operator pending", [("AC", ALL_CLEARED), ("1", "1"), ("/", "1 {divided}")]),
+    # The lower line shows 2 before and after the second 2: it is said all the same.
+    ("the same line again", [("AC", ALL_CLEARED), ("2", "2"), ("+", "2 {plus}"), ("2", "2")]),
     ("operand as typed", [("AC", ALL_CLEARED), ("7", "7"), ("000", "7000"), (".", "7000 {point}"),
                           ("5", "7000 {point} 5")]),
     ("one number without its groups", [("AC", ALL_CLEARED), ("1", "1"), ("000", "1000"),
@@ -130,7 +153,8 @@ class ScreenReaderTest(unittest.TestCase):
             return None
         hits = [t for t in said if want in t]
         self.assertEqual(len(hits), 1, f"{key}: {said}")
-        self.assertIn(hits[0], (want, want + "."), f"{key}: {said}")
+        # Alone, or with the period Orca ends a message with, as the speech service says it.
+        self.assertIn(hits[0], (want, want + ".", f"{want} {PERIOD}"), f"{key}: {said}")
         self.reader.wait_brailled(braille, want)
         HEARD.append((key, hits[0], want))
         return hits[0]
@@ -139,7 +163,7 @@ class ScreenReaderTest(unittest.TestCase):
         for name, steps in ROWS:
             with self.subTest(row=name):
                 for key, want in steps:
-                    self.press_and_check(key, want and want.format(point=POINT))
+                    self.press_and_check(key, want and want.format(**WORDS))
 
     def test_typed_point_is_heard(self):
         """Through the session's own synthesizer, the operand sounds different once the point
@@ -179,7 +203,7 @@ class ScreenReaderTest(unittest.TestCase):
         braille = self.reader.braille_mark()
         self.reader.key("Return")  # OK
         self.reader.wait_said(mark, KEYPAD.keys["="]["accessibleName"])  # the focus back on the key
-        lines = "計算式 1 / 結果 0"  # where the calculation stopped
+        lines = f"計算式 1 {WORDS['divided']} 結果 0"  # where the calculation stopped
         said = self.reader.wait_said(mark, lines)
         hits = [t for t in said if lines in t]
         self.assertEqual(len(hits), 1, said)
@@ -188,16 +212,26 @@ class ScreenReaderTest(unittest.TestCase):
         self.press_and_check("AC", ALL_CLEARED)
 
     def test_review_reads_the_lower_line(self):
-        for key, want in (("AC", None), ("1", "1"), ("2", "12"), ("+", "12 +"), ("3", "3"), ("=", "15")):
+        for key, want in (("AC", None), ("1", "1"), ("2", "12"), ("+", f"12 {WORDS['plus']}"),
+                          ("3", "3"), ("=", "15")):
             self.press(key, want)
         self.focus("通常")  # the top row of keys: the lines lie above it
         mark = self.reader.mark()
         self.reader.key("KP_Home")  # flat review: the line above
         said = self.reader.wait_said(mark, "15")
-        self.assertIn("15", said)
+        self.assertTrue(any(re.search(r"\b15\b", t) for t in said), said)
         mark = self.reader.mark()
         self.reader.key("KP_Home")
-        self.assertIn("12 + 3 =", " ".join(self.reader.wait_said(mark, "12 + 3 =")))
+        # The line as shown, its signs as the speech service words them at Orca's level.
+        expression = re.compile(r"12\b.*\b3\b")
+        self.assertTrue(any(expression.search(t) for t in self.reader.wait_said(mark, expression)))
+        # Above the lines the menu bar's line, with no empty one of the announcer between.
+        mark = self.reader.mark()
+        self.reader.key("KP_Home")
+        said = self.reader.wait_said(mark, re.compile(r"\S"))
+        time.sleep(0.5)
+        said = self.reader.said(mark)
+        self.assertFalse([t for t in said if re.search(r"ステータスバー|status ?bar", t, re.I)], said)
         self.focus("AC")  # out of the review, as the focus moves
 
     def test_descriptions_only_where_they_add_to_the_name(self):

@@ -39,25 +39,55 @@ while True:
 """
 
 
-def wait_for(predicate, what, timeout=20.0):
-    """The predicate's first true value, looked for every 50 ms until the timeout."""
+def unmount_under(folder):
+    """Unmounts whatever was mounted inside the folder. The desktop portal, which the session's
+    bus starts on demand, starts the document portal, and that mounts a FUSE file system in the
+    session's runtime folder: once the bus has ended it would stay mounted on the machine, and
+    keep the folder from being removed."""
+    with open("/proc/self/mounts") as f:
+        points = [line.split()[1].encode().decode("unicode_escape") for line in f]
+    for point in sorted((p for p in points if p.startswith(folder.rstrip("/") + "/")), reverse=True):
+        # The mount's own user unmounts it with fusermount3; root, any mount.
+        for command in (["fusermount3", "-u", "-z", point], ["umount", "-l", point]):
+            try:
+                if subprocess.run(command, capture_output=True).returncode == 0:
+                    break
+            except FileNotFoundError:
+                continue
+
+
+def wait_for(predicate, what, timeout=20.0, proc=None):
+    """The predicate's first true value, looked for every 50 ms until the timeout, or until
+    proc (the process that would give it) has ended."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
         if value:
             return value
+        if proc is not None and proc.poll() is not None:
+            raise RuntimeError(f"waited in vain for {what}: the process ended with {proc.returncode}")
         time.sleep(0.05)
     raise TimeoutError("waited in vain for " + what)
 
 
 class XSession:
-    def __init__(self, width=1024, height=768, dpi=96, wm="openbox", monitors=None):
+    def __init__(self, width=1024, height=768, dpi=96, wm="openbox", monitors=None, env=None):
         """monitors: a list of xrandr --setmonitor arguments, such as
-        ["M1 1280/338x1024/271+0+0 screen", "M2 1280/169x1024/135+1280+0 none"]."""
+        ["M1 1280/338x1024/271+0+0 screen", "M2 1280/169x1024/135+1280+0 none"].
+        env: variables of the session as a desktop's would have them, set before its bus starts
+        (what the bus starts on demand has them too)."""
         self.procs = []
         self.groups = []  # process groups ended as a whole
         self.logs = {}  # process id -> the file its output goes to
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-x-")
+        try:
+            self._start(width, height, dpi, wm, monitors, env or {})
+        except BaseException:
+            # A set-up that fails midway ends what it had started: no one else will.
+            self.close()
+            raise
+
+    def _start(self, width, height, dpi, wm, monitors, env):
         home = self.tmp.name
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
@@ -83,6 +113,7 @@ class XSession:
                         XDG_CACHE_HOME=os.path.join(home, "cache"),
                         XDG_DATA_HOME=os.path.join(home, "data"),
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1", LANG="C.UTF-8")
+        self.env.update(env)
         for monitor in monitors or []:
             self.run_ok(["xrandr", "--setmonitor", *monitor.split()])
         # Its socket in the session's own folder, not in the shared /tmp.
@@ -97,18 +128,20 @@ class XSession:
         if wm:
             self.wm_log = os.path.join(home, "wm.log")
             with open(self.wm_log, "w") as log:
-                self.procs.append(subprocess.Popen(WINDOW_MANAGERS[wm], env=self.env, stdout=log,
-                                                   stderr=subprocess.STDOUT))
+                self.wm_proc = subprocess.Popen(WINDOW_MANAGERS[wm], env=self.env, stdout=log,
+                                                stderr=subprocess.STDOUT)
+            self.procs.append(self.wm_proc)
             self.wait_for(lambda: self.run_ok(["wmctrl", "-m"]), "the window manager " + wm, 60)
 
     def run(self, args, **kw):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, **kw)
+        kw.setdefault("text", True)
+        return subprocess.run(args, env=self.env, capture_output=True, **kw)
 
     def run_ok(self, args):
         return self.run(args).returncode == 0
 
-    def wait_for(self, predicate, what, timeout=20.0):
-        return wait_for(predicate, what, timeout)
+    def wait_for(self, predicate, what, timeout=20.0, proc=None):
+        return wait_for(predicate, what, timeout, proc)
 
     def start(self, args, **kw):
         """Starts a process of the session. Its output goes to a file of its own (log_of), not
@@ -121,6 +154,16 @@ class XSession:
         self.procs.append(proc)
         self.logs[proc.pid] = log.name
         return proc
+
+    def wm_report(self):
+        """Whether the window manager still runs, and what it said: for a failure's reader."""
+        if not self.wm:
+            return "no window manager"
+        code = self.wm_proc.poll()
+        with open(self.wm_log, encoding="utf-8", errors="replace") as f:
+            said = f.read()[-4000:]
+        return (f"{self.wm} {'runs' if code is None else f'ended with {code}'}; "
+                f"it said:\n{said}")
 
     def log_of(self, proc, tail=4000):
         """The end of what a process started here wrote."""
@@ -166,6 +209,7 @@ class XSession:
                 os.killpg(group, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+        unmount_under(self.tmp.name)
         self.tmp.cleanup()
 
     def __enter__(self):

@@ -556,6 +556,11 @@ void WindowTest::accessibilityTree() {
     }
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.contains("計算式") && lines.contains("結果"));
+    // The application above the window: named, and not described by a file's path.
+    QAccessibleInterface* application = window->parent();
+    QVERIFY(application && application->role() == QAccessible::Application);
+    QCOMPARE(application->text(QAccessible::Name), QCoreApplication::applicationName());
+    QCOMPARE(application->text(QAccessible::Description), QString());
     QVERIFY(!lines["結果"]->text(QAccessible::Description).isEmpty());
 
     // Pressing a key through its accessible action, the result line reports the new text.
@@ -640,9 +645,11 @@ public:
 void WindowTest::whatChangedIsAnnouncedOnce_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("said");
-    QTest::newRow("result") << "1 2 + 3 =" << QStringList{"1", "12", "12 +", "3", "15"};
+    QTest::newRow("result") << "1 2 + 3 =" << QStringList{"1", "12", "12 plus", "3", "15"};
     QTest::newRow("refused key says nothing") << "0 0 000" << QStringList{"0"};
-    QTest::newRow("chained") << "2 * 3 -" << QStringList{"2", "2 *", "3", "6 -"};
+    // The lower line shows 2 before and after the second 2: a key taken all the same.
+    QTest::newRow("same line, new operand") << "2 + 2" << QStringList{"2", "2 plus", "2"};
+    QTest::newRow("chained") << "2 * 3 -" << QStringList{"2", "2 times", "3", "6 minus"};
     QTest::newRow("cleared") << "5 C 6 AC"
                              << QStringList{"5", ui::kOperandClearedText, "6", ui::kAllClearedText};
     QTest::newRow("backspace") << "5 6 ← ←" << QStringList{"5", "56", "5", ui::kOperandClearedText};
@@ -650,9 +657,9 @@ void WindowTest::whatChangedIsAnnouncedOnce_data() {
     QTest::newRow("question mark") << "?" << QStringList{};
     QTest::newRow("point and groups as a voice needs them")
         << "1 2 3 4 . 5 +"
-        << QStringList{"1", "12", "123", "1234", "1234 point", "1234 point 5", "1234 point 5 +"};
+        << QStringList{"1", "12", "123", "1234", "1234 point", "1234 point 5", "1234 point 5 plus"};
     QTest::newRow("the lines once the error box is closed")
-        << "8 / 0 =" << QStringList{"8", "8 /", "0", "計算式 8 / 結果 0"};
+        << "8 / 0 =" << QStringList{"8", "8 divided by", "0", "計算式 8 divided by 結果 0"};
 }
 
 // After each key what changed is said once, to the screen reader alone: the window shows the

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "look_palette.h"
+
+#include <cmath>
+#include <utility>
+
+namespace morvel::app {
+namespace {
+
+struct Colours {
+    QColor face, text, base, button, highlight, highlighted_text, disabled, light, dark, link;
+};
+
+// Which of a look's colours each role takes; the texts take the disabled colour in that group.
+constexpr std::pair<QPalette::ColorRole, QColor Colours::*> kRoles[] = {
+    {QPalette::Window, &Colours::face},
+    {QPalette::WindowText, &Colours::text},
+    {QPalette::Base, &Colours::base},
+    {QPalette::AlternateBase, &Colours::face},
+    {QPalette::Text, &Colours::text},
+    {QPalette::Button, &Colours::button},
+    {QPalette::ButtonText, &Colours::text},
+    {QPalette::BrightText, &Colours::text},
+    {QPalette::Highlight, &Colours::highlight},
+    {QPalette::HighlightedText, &Colours::highlighted_text},
+    {QPalette::ToolTipBase, &Colours::base},
+    {QPalette::ToolTipText, &Colours::text},
+    {QPalette::PlaceholderText, &Colours::disabled},
+    {QPalette::Link, &Colours::link},
+    {QPalette::LinkVisited, &Colours::link},
+    {QPalette::Light, &Colours::light},
+    {QPalette::Midlight, &Colours::light},
+    {QPalette::Mid, &Colours::dark},
+    {QPalette::Dark, &Colours::dark},
+    {QPalette::Shadow, &Colours::dark},
+};
+
+QPalette PaletteOf(const Colours& c) {
+    QPalette p;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto& [role, colour] : kRoles) {
+            const bool text = role == QPalette::WindowText || role == QPalette::Text ||
+                              role == QPalette::ButtonText;
+            p.setColor(group, role, text && group == QPalette::Disabled ? c.disabled : c.*colour);
+        }
+    }
+    return p;
+}
+
+// GNOME's dark style: window, view and button colours and the blue accent of its programs.
+const Colours kGnomeDark{QColor(0x24, 0x24, 0x24), QColor(0xff, 0xff, 0xff),
+                         QColor(0x1e, 0x1e, 0x1e), QColor(0x3a, 0x3a, 0x3a),
+                         QColor(0x1c, 0x71, 0xd8), QColor(0xff, 0xff, 0xff),
+                         QColor(0x91, 0x91, 0x91), QColor(0x50, 0x50, 0x50),
+                         QColor(0x12, 0x12, 0x12), QColor(0x78, 0xae, 0xed)};
+// High contrast, light and dark: black on white and white on black, with the selection and
+// the focus in the text's own colour, every text at least 7:1 against its ground.
+const Colours kHighContrast{QColor(0xff, 0xff, 0xff), QColor(0x00, 0x00, 0x00),
+                            QColor(0xff, 0xff, 0xff), QColor(0xff, 0xff, 0xff),
+                            QColor(0x00, 0x00, 0x00), QColor(0xff, 0xff, 0xff),
+                            QColor(0x59, 0x59, 0x59), QColor(0xff, 0xff, 0xff),
+                            QColor(0x00, 0x00, 0x00), QColor(0x00, 0x00, 0xb0)};
+const Colours kHighContrastDark{QColor(0x00, 0x00, 0x00), QColor(0xff, 0xff, 0xff),
+                                QColor(0x00, 0x00, 0x00), QColor(0x00, 0x00, 0x00),
+                                QColor(0xff, 0xff, 0xff), QColor(0x00, 0x00, 0x00),
+                                QColor(0xa6, 0xa6, 0xa6), QColor(0xff, 0xff, 0xff),
+                                QColor(0xff, 0xff, 0xff), QColor(0x99, 0xc1, 0xf1)};
+
+double Luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool IsDark(const QPalette& palette) {
+    return Luminance(palette.color(QPalette::Window)) <
+           Luminance(palette.color(QPalette::WindowText));
+}
+
+QPalette PaletteForLook(const Look& look, const QPalette& toolkit) {
+    if (look.high_contrast) {
+        const bool dark = look.scheme == ColorScheme::Dark ||
+                          (look.scheme == ColorScheme::NoPreference && IsDark(toolkit));
+        return PaletteOf(dark ? kHighContrastDark : kHighContrast);
+    }
+    if (look.scheme == ColorScheme::Dark && !IsDark(toolkit)) return PaletteOf(kGnomeDark);
+    return toolkit;
+}
+
+}  // namespace morvel::app

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The desktop's look as GNOME hands it to its programs: its dark switch and its high-contrast
+switch set in its settings, read by the release's own desktop portal (xdg-desktop-portal with
+its GTK backend, started on demand by the session bus, the settings in a keyfile of the
+session's own), in a private X session with openbox. For each setting: the window's face and
+text sampled from its pixels, the keys' frames, the error box and an open menu; then the
+setting taken back while the program runs, the calculation kept. Prints the table, with a
+screenshot of each row.
+
+    desktop_look_test.py /path/to/morvel KEY_LAYOUT_JSON [artefact-dir]"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from keypad import Keypad  # noqa: E402
+from morvel_window import Morvel, window_pixels  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
+
+MORVEL = os.path.abspath(sys.argv.pop(1))
+KEYPAD = Keypad(sys.argv.pop(1))
+ARTEFACTS = os.path.join(os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else tempfile.mkdtemp(),
+                         "desktop-look")
+os.makedirs(ARTEFACTS, exist_ok=True)
+
+PORTAL = "/usr/libexec/xdg-desktop-portal"
+LIGHT = (0xef, 0xef, 0xef)  # the toolkit's own face, as every other test has it
+DARK = [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")]
+HIGH_CONTRAST = [("org.gnome.desktop.a11y.interface", "high-contrast", "true")]
+# Breeze Dark's window, view, button and selection colours, as KDE writes them.
+KDE_WINDOW, KDE_TEXT = (0x20, 0x23, 0x26), (0xfc, 0xfc, 0xfc)
+KDE_DARK = """[General]
+ColorScheme=BreezeDark
+
+[Colors:Window]
+BackgroundNormal=32,35,38
+ForegroundNormal=252,252,252
+
+[Colors:View]
+BackgroundNormal=20,22,24
+ForegroundNormal=252,252,252
+
+[Colors:Button]
+BackgroundNormal=41,44,48
+ForegroundNormal=252,252,252
+
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+"""
+# (row, GNOME's settings, the face, the text, whether frames must be high contrast)
+ROWS = [
+    ("no preference", [], LIGHT, (0, 0, 0), False),
+    ("GNOME dark", DARK, (0x24, 0x24, 0x24), (0xff, 0xff, 0xff), False),
+    ("GNOME high contrast", HIGH_CONTRAST, (0xff, 0xff, 0xff), (0, 0, 0), True),
+    ("GNOME dark, high contrast", DARK + HIGH_CONTRAST, (0, 0, 0), (0xff, 0xff, 0xff), True),
+]
+
+
+def luminance(rgb):
+    def channel(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def hexed(rgb):
+    return "#%02x%02x%02x" % tuple(rgb)
+
+
+class Pixels:
+    """A window's pixels, read once."""
+
+    def __init__(self, session, wid):
+        self.w, self.h, self.rgb = window_pixels(session, wid)
+
+    def at(self, x, y):
+        i = 3 * (y * self.w + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def farthest(self, rect, ground):
+        """The pixel of rect least like the ground: a glyph's core, in the text's colour."""
+        x, y, w, h = rect
+        return max((self.at(c, r) for r in range(y, y + h) for c in range(x, x + w)),
+                   key=lambda p: sum(abs(a - b) for a, b in zip(p, ground)))
+
+
+class DesktopLookTest(unittest.TestCase):
+    results = []
+
+    @classmethod
+    def setUpClass(cls):
+        """One session as GNOME's, its settings in a keyfile that the portal's backend reads;
+        the lines read as a screen reader reads them, on the session's own bus."""
+        cls.x = XSession(env=dict(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="GNOME"))
+        cls.x.procs.append(cls.x.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = cls.x.env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["DISPLAY"] = cls.x.display
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+        print("\nthe desktop's look, sampled (face, text, a key's frame, error box, menu and its frame):",
+              file=sys.stderr)
+        for line in cls.results:
+            print("  " + line, file=sys.stderr)
+
+    def set_look(self, settings, x=None):
+        """GNOME's settings as its switches leave them, and the portal saying so."""
+        x = x or self.x
+        gsettings = lambda *args: subprocess.run(["gsettings", *args], env=x.env, check=True,  # noqa: E731
+                                                 capture_output=True)
+        reads = lambda schema, key: subprocess.run(  # noqa: E731
+            ["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop", "--object-path",
+             "/org/freedesktop/portal/desktop", "--method", "org.freedesktop.portal.Settings.Read",
+             schema, key], env=x.env, capture_output=True, text=True).stdout
+        for schema in ("org.gnome.desktop.interface", "org.gnome.desktop.a11y.interface"):
+            gsettings("reset-recursively", schema)
+        for schema, key, value in settings:
+            gsettings("set", schema, key, value)
+        for schema, key, value in settings or [("org.gnome.desktop.interface", "color-scheme", "default")]:
+            said = "true" if value == "true" else f"'{value}'"
+            wait_for(lambda: said in reads(schema, key), f"the portal to read {key} {value}", 30)
+
+    def faces(self, m, face):
+        """The window's face once it is the one wanted: the portal answers after the start, and
+        starts on demand, which a busy machine may make slow."""
+        pixels = lambda: Pixels(m.x, m.wid)  # noqa: E731
+        top = m.menu_height
+        try:
+            return wait_for(lambda: (p := pixels()).at(2, top + 2) == face and p, f"the face {hexed(face)}", 60)
+        except TimeoutError as e:
+            raise AssertionError(f"{e}; it is {hexed(pixels().at(2, top + 2))}") from None
+
+    def error_box_face(self, m):
+        """The error box's face, opened by 1 / 0 =; the box closed again with Enter."""
+        m.click("1", "/", "0", "=")
+        box = wait_for(lambda: [w for w in m.x.windows_of(m.proc.pid) if w != m.wid], "the error box", 30)[0]
+        time.sleep(0.5)
+        face = Pixels(m.x, box).at(3, 3)
+        m.x.run(["xdotool", "key", "Return"])
+        wait_for(lambda: m.x.windows_of(m.proc.pid) == [m.wid], "the box closed", 30)
+        return face
+
+    def menu_face(self, m):
+        """The face and frame of the first menu, a window of its own, opened by its title and
+        closed with Escape."""
+        x, y, _, _ = m.geometry()
+        popups = lambda: [int(w) for w in m.x.run(  # noqa: E731
+            ["xdotool", "search", "--onlyvisible", "--pid", str(m.proc.pid)]).stdout.split() if int(w) != m.wid]
+        m.x.run(["xdotool", "mousemove", str(x + 20), str(y + m.menu_height // 2), "click", "1"])
+        popup = wait_for(popups, "the menu open", 30)[0]
+        time.sleep(0.5)  # drawn
+        pixels = Pixels(m.x, popup)
+        face, frame = pixels.at(pixels.w - 4, pixels.h // 2), pixels.at(0, pixels.h // 2)
+        m.x.run(["xdotool", "key", "Escape"])
+        wait_for(lambda: not popups(), "the menu closed", 30)
+        return face, frame
+
+    def run_row(self, name, settings, face, text, high_contrast):
+        self.set_look(settings)
+        m = Morvel(self.x, MORVEL, KEYPAD)
+        try:
+            pixels = self.faces(m, face)
+            seven = KEYPAD.keys["7"]["rect"]
+            key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
+            key_face = pixels.at(key[0] + key[2] // 4, key[1] + 3)
+            glyph = pixels.farthest(key, key_face)
+            frame = pixels.at(key[0], key[1] + key[3] // 2)
+            shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "") + ".png")
+            self.assertLess(sum(abs(a - b) for a, b in zip(glyph, text)), 60,
+                            f"the text {hexed(glyph)}, not {hexed(text)}")
+            if high_contrast:
+                self.assertGreaterEqual(contrast(glyph, face), 7, "the text against the face")
+                self.assertGreaterEqual(contrast(frame, face), 7, f"the key's frame {hexed(frame)}")
+            box = self.error_box_face(m)
+            self.assertEqual(box, face, "the error box's face")
+            menu, menu_frame = self.menu_face(m)
+            self.assertLess(abs(luminance(menu) - luminance(face)), 0.2, f"the menu's face {hexed(menu)}")
+            if high_contrast:
+                self.assertGreaterEqual(contrast(menu_frame, menu), 7, f"the menu's frame {hexed(menu_frame)}")
+            lines = m.lines()
+            # Changed while it runs: light taken back, or dark from light; the lines as they were.
+            changed = time.monotonic()
+            if settings:
+                self.set_look([])
+                self.faces(m, LIGHT)
+                live = f"back to light in {time.monotonic() - changed:.1f} s"
+            else:
+                self.set_look(DARK)
+                self.faces(m, ROWS[1][2])
+                live = f"to dark in {time.monotonic() - changed:.1f} s"
+            self.assertEqual(m.lines(), lines, "the calculation through the change")
+            self.results.append(f"{name:27} {hexed(face)} {hexed(glyph)} {hexed(frame)} "
+                                f"{contrast(frame, face):4.1f}:1 {hexed(box)} {hexed(menu)} "
+                                f"{hexed(menu_frame)}; {live}; {shot}")
+        finally:
+            self.assertEqual(m.close(), 0)
+
+    @unittest.skipUnless(os.path.exists(PORTAL) and shutil.which("gsettings"), "no desktop portal here")
+    def test_a_kde_scheme_stands(self):
+        """KDE's colour scheme, which the toolkit reads itself, in a session that names KDE
+        first: its colours, and still its own where GNOME's portal asks for dark as well."""
+        x = XSession(env=dict(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="KDE:GNOME",
+                              KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true"))
+        try:
+            os.makedirs(x.env["XDG_CONFIG_HOME"], exist_ok=True)
+            with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
+                f.write(KDE_DARK)
+            for name, settings in (("KDE dark scheme", []), ("KDE dark scheme, dark asked", DARK)):
+                with self.subTest(name):
+                    self.set_look(settings, x)
+                    m = Morvel(x, MORVEL, KEYPAD, accessible=False)
+                    try:
+                        # The portal answers after the start: a moment for a palette to come.
+                        time.sleep(1)
+                        pixels = self.faces(m, KDE_WINDOW)
+                        seven = KEYPAD.keys["7"]["rect"]
+                        key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
+                        glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+                        self.assertLess(sum(abs(a - b) for a, b in zip(glyph, KDE_TEXT)), 60,
+                                        f"the text {hexed(glyph)}")
+                        box = self.error_box_face(m)
+                        self.assertEqual(box, KDE_WINDOW, "the error box's face")
+                        shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "") + ".png")
+                        self.results.append(f"{name:27} {hexed(KDE_WINDOW)} {hexed(glyph)} - - "
+                                            f"{hexed(box)} -; {shot}")
+                    finally:
+                        self.assertEqual(m.close(), 0)
+        finally:
+            x.close()
+
+    @unittest.skipUnless(os.path.exists(PORTAL) and shutil.which("gsettings"), "no desktop portal here")
+    def test_each_look(self):
+        for row in ROWS:
+            with self.subTest(row[0]):
+                self.run_row(*row)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
