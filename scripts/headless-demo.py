@@ -23,10 +23,11 @@ def threads_of(pid):
     out = []
     for task in sorted(os.listdir(f"/proc/{pid}/task")):
         facts = []
-        for name in ("comm", "wchan"):
+        # wchan: where in the kernel; syscall: which call, and its first argument (an fd).
+        for name in ("comm", "wchan", "syscall"):
             try:
                 with open(f"/proc/{pid}/task/{task}/{name}") as f:
-                    facts.append(f.read().strip())
+                    facts.append(" ".join(f.read().split()[:2]))
             except OSError:
                 facts.append("?")
         try:
@@ -35,7 +36,21 @@ def threads_of(pid):
         except OSError:
             facts.insert(1, "?")
         out.append(" ".join(facts))
-    return "; ".join(out)
+    fds = []
+    for fd in sorted(os.listdir(f"/proc/{pid}/fd"), key=int):
+        try:
+            fds.append(f"{fd}={os.readlink(f'/proc/{pid}/fd/{fd}')}")
+        except OSError:
+            pass
+    return "; ".join(out) + "\nits files: " + " ".join(fds)
+
+
+def tell(x, args):
+    """What a tool of the report says; a tool this machine lacks says so, and the report goes on."""
+    try:
+        return x.run(args).stdout.strip()
+    except OSError as e:
+        return f"({args[0]}: {e.strerror})"
 
 
 def demo(x, proc):
@@ -55,14 +70,13 @@ def demo(x, proc):
         wid = wait_for(lambda: x.windows_of(proc.pid), "the Morvel window", PATIENCE, proc)[0]
     except TimeoutError:
         # What the server has instead, for whoever reads the failure.
-        for window in x.run(["xdotool", "search", "--name", "."]).stdout.split():
-            name = x.run(["xdotool", "getwindowname", window]).stdout.strip()
-            pid = x.run(["xdotool", "getwindowpid", window]).stdout.strip()
-            state = [line.strip() for line in x.run(["xwininfo", "-id", window]).stdout.splitlines()
-                     if "Map State" in line or "geometry" in line]
-            print(f"window {window}: {name!r}, pid {pid or '?'}, {state}", file=sys.stderr)
-        clients = x.run(["wmctrl", "-lp"])
-        print("the window manager's clients:", clients.stdout, clients.stderr, file=sys.stderr)
+        # Only the run list's tools: this is where a new user's machine fails.
+        for window in tell(x, ["xdotool", "search", "--name", "."]).split():
+            name = tell(x, ["xdotool", "getwindowname", window])
+            pid = tell(x, ["xdotool", "getwindowpid", window])
+            place = " ".join(tell(x, ["xdotool", "getwindowgeometry", window]).split())
+            print(f"window {window}: {name!r}, pid {pid or '?'}, {place}", file=sys.stderr)
+        print("the window manager's clients:", tell(x, ["wmctrl", "-lp"]), file=sys.stderr)
         print(x.wm_report(), file=sys.stderr)
         print("Morvel's threads:", threads_of(proc.pid), file=sys.stderr)
         raise
