@@ -318,8 +318,7 @@ void MainWindow::ToggleStayOnTop() {
     // Back among ordinary windows, a window manager puts it wherever its stacking rules say,
     // often below the window that was active, which it covered until now. So it asks to stay
     // at the top of the ordinary windows, leaving the active window active; where the window
-    // manager takes no such request (xfwm4), a plain raise, which that one may answer by
-    // activating it.
+    // manager keeps no stacking list to place it by, a plain raise.
     if (!staysOnTop_ && isVisible() && !x11::RequestTopOfLayer(windowHandle())) raise();
 }
 

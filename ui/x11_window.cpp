@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 #include <xcb/xinput.h>
 
 #include "x11_connection.h"
@@ -127,25 +128,82 @@ void RequestGeometry(QWindow* window, const QRect& geometry) {
     xcb_flush(c);
 }
 
+namespace {
+
+// The 32-bit items of a window's property; empty where it has none.
+std::vector<std::uint32_t> Items(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                 xcb_atom_t type) {
+    const auto r =
+        Own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
+    if (!r || r->format != 32) return {};
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    return {v, v + xcb_get_property_value_length(r.get()) / 4};
+}
+
+// The topmost other window among the ordinary ones, from the window manager's stacking list
+// (bottom to top); none where the window is alone there, nothing where there is no list.
+std::optional<xcb_window_t> TopOrdinaryWindow(xcb_connection_t* c, xcb_window_t root,
+                                              xcb_window_t own) {
+    const auto has = [](const std::vector<std::uint32_t>& list, xcb_atom_t a) {
+        return std::find(list.begin(), list.end(), a) != list.end();
+    };
+    const std::vector<std::uint32_t> stacking =
+        Items(c, root, Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    if (stacking.empty()) return std::nullopt;
+    const Atoms& a = StateAtoms(c);
+    const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dock = Atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    const xcb_atom_t desktop = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    for (auto i = stacking.rbegin(); i != stacking.rend(); ++i) {
+        if (*i == own) continue;
+        const std::vector<std::uint32_t> state = Items(c, *i, a.state, XCB_ATOM_ATOM);
+        const std::vector<std::uint32_t> types = Items(c, *i, type, XCB_ATOM_ATOM);
+        if (has(state, a.above) || has(state, a.hidden) || has(types, dock) ||
+            has(types, desktop)) {
+            continue;
+        }
+        return *i;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+}  // namespace
+
 bool RequestTopOfLayer(QWindow* window) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return false;
     xcb_connection_t* c = Connection();
-    if (WindowManagerSupports(c, "_NET_RESTACK_WINDOW") != true) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = w;
-    message.type = Atom(c, "_NET_RESTACK_WINDOW");
-    // Source 2, as a pager sends it: the press was the user's own act, and window managers
-    // answer an application's restack (source 1) only by their focus-stealing rules.
-    message.data.data32[0] = 2;
-    message.data.data32[1] = XCB_WINDOW_NONE;  // no sibling: the top of its layer
-    message.data.data32[2] = XCB_STACK_MODE_ABOVE;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    const auto mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (WindowManagerSupports(c, "_NET_RESTACK_WINDOW") == true) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = w;
+        message.type = Atom(c, "_NET_RESTACK_WINDOW");
+        // Source 2, as a pager sends it: the press was the user's own act, and window managers
+        // answer an application's restack (source 1) only by their focus-stealing rules.
+        message.data.data32[0] = 2;
+        message.data.data32[1] = XCB_WINDOW_NONE;  // no sibling: the top of its layer
+        message.data.data32[2] = XCB_STACK_MODE_ABOVE;
+        xcb_send_event(c, 0, root, mask, reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        return true;
+    }
+    // Elsewhere, the restack the ICCCM gives a reparented window: a synthetic configure
+    // request to the root, just above the topmost ordinary window. A plain raise (no sibling)
+    // is what xfwm4 answers by activating.
+    const std::optional<xcb_window_t> top = TopOrdinaryWindow(c, root, w);
+    if (!top) return false;
+    if (*top == XCB_WINDOW_NONE) return true;  // alone among them: already on top
+    xcb_configure_request_event_t request{};
+    request.response_type = XCB_CONFIGURE_REQUEST;
+    request.stack_mode = XCB_STACK_MODE_ABOVE;
+    request.parent = root;
+    request.window = w;
+    request.sibling = *top;
+    request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+    xcb_send_event(c, 0, root, mask, reinterpret_cast<const char*>(&request));
     xcb_flush(c);
     return true;
 }

@@ -39,8 +39,9 @@ std::optional<bool> WindowManagerKeepsAbove();
 // straight from the X server, whatever Qt believes; Qt follows what the server then reports.
 void RequestGeometry(QWindow* window, const QRect& geometry);
 
-// Asks the window manager to put the window at the top of its layer, without activating it
-// (_NET_RESTACK_WINDOW); false off X11 and where the window manager does not support it.
+// Asks the window manager to put the window at the top of its layer, without activating it:
+// by _NET_RESTACK_WINDOW, else by a synthetic configure request above the topmost ordinary
+// window; false off X11 and where the window manager keeps no stacking list.
 bool RequestTopOfLayer(QWindow* window);
 
 // What the watch calls back for: the window manager changed the window's state

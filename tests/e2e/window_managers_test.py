@@ -5,8 +5,8 @@ mutter, kwin), each on its own Xvfb with its own session bus: a resize by any me
 the window at its size and place; any size the window manager gives by a state of its own
 (maximised, one direction alone, tiled) is taken whole; leaving the state brings the stored
 size back at the old place; stay-on-top from the key and from the window manager, and, turned
-off while another window is active, the window above that one and the other still active
-(where the window manager takes a restack); the error box's modality.
+off while another window is active, the window above that one and the other still active;
+the error box's modality.
 After each check every pixel of the client area outside the controls is the face colour.
 Ends with a table of check × result.
 
@@ -194,12 +194,12 @@ class WindowManagerTest(unittest.TestCase):
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
         SESSION.wait_for(lambda: SESSION.stacking()[-1:] == [self.m.wid],
                          "Morvel above the other window")
-        # The other window stays the active one, where the window manager takes a restack
-        # without activation; xfwm4 takes none, and answers the plain raise by activating.
-        if "_NET_RESTACK_WINDOW" in SESSION.run(["xprop", "-root", "_NET_SUPPORTED"]).stdout:
-            time.sleep(0.5)  # an activation would follow the restack
-            self.assertIn(hex(other), SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout,
-                          "the other window still active")
+        # The other window stays the active one: by _NET_RESTACK_WINDOW, or where the window
+        # manager lacks it (xfwm4), by a restack above a sibling, which it does not answer by
+        # activating as it answers a plain raise.
+        time.sleep(0.5)  # an activation would follow the restack
+        self.assertIn(hex(other), SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout,
+                      "the other window still active")
         SESSION.run(["wmctrl", "-ic", hex(other)])
         SESSION.wait_for(lambda: other not in SESSION.stacking(), "the other window to close")
         self.back_at_its_size_and_place("stay-on-top off")
