@@ -180,29 +180,52 @@ class WindowManagerTest(unittest.TestCase):
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
         self.back_at_its_size_and_place("stay-on-top switched")
 
-    def test_stay_on_top_off_while_another_window_is_active(self):
+    def active(self):
+        out = SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
+        return int(out.split("#")[1].split(",")[0], 16) if "#" in out else 0
+
+    def stay_on_top_off_beside_another_window(self, press, pressing_activates):
+        """Stay-on-top turned off, while another window that Morvel covers is the active one,
+        by press: Morvel stays above that window; the other stays active unless the way of
+        pressing itself activates Morvel (a click, or the keyboard, which needs the focus)."""
         x, y, w, h = self.m.geometry()
         other = SESSION.plain_window(max(x - 100, 0), max(y - 100, 0), w + 200, h + 200)
         self.m.activate()
         self.m.click("通常")
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" in self.m.state(), "above, from the key")
         SESSION.run(["wmctrl", "-ia", hex(other)])
-        SESSION.wait_for(lambda: hex(other) in SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout,
-                         "the other window to be active")
-        # Pressed as a screen reader presses it, which does not activate the window first.
-        next(b for b in self.m.buttons() if b.name == "固定中").queryAction().doAction(0)
+        SESSION.wait_for(lambda: self.active() == other, "the other window to be active")
+        press()
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
         SESSION.wait_for(lambda: SESSION.stacking()[-1:] == [self.m.wid],
                          "Morvel above the other window")
-        # The other window stays the active one: by _NET_RESTACK_WINDOW, or where the window
-        # manager lacks it (xfwm4), by a restack above a sibling, which it does not answer by
-        # activating as it answers a plain raise.
+        # By _NET_RESTACK_WINDOW, or where the window manager lacks it (xfwm4), by a restack
+        # above a sibling, which it does not answer by activating as it answers a raise.
         time.sleep(0.5)  # an activation would follow the restack
-        self.assertIn(hex(other), SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout,
-                      "the other window still active")
+        self.assertEqual(self.active(), self.m.wid if pressing_activates else other,
+                         "the active window after the press")
+        self.assertEqual(SESSION.stacking()[-1:], [self.m.wid], "Morvel still above")
         SESSION.run(["wmctrl", "-ic", hex(other)])
         SESSION.wait_for(lambda: other not in SESSION.stacking(), "the other window to close")
         self.back_at_its_size_and_place("stay-on-top off")
+
+    def test_stay_on_top_off_by_accessibility_action_beside_another_window(self):
+        # As a screen reader presses it, which does not activate the window first.
+        self.stay_on_top_off_beside_another_window(
+            lambda: next(b for b in self.m.buttons() if b.name == "固定中").queryAction().doAction(0),
+            pressing_activates=False)
+
+    def test_stay_on_top_off_by_click_beside_another_window(self):
+        self.stay_on_top_off_beside_another_window(lambda: self.m.click("通常"),  # its place
+                                                   pressing_activates=True)
+
+    def test_stay_on_top_off_by_keyboard_beside_another_window(self):
+        def press():
+            # Back to Morvel as the user goes back (its focus still on the key it clicked),
+            # then the space bar.
+            self.m.activate()
+            SESSION.run(["xdotool", "key", "space"])
+        self.stay_on_top_off_beside_another_window(press, pressing_activates=True)
 
     def test_error_box_is_modal(self):
         self.m.click("1", "/", "0", "=")
