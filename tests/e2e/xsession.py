@@ -132,6 +132,14 @@ class XSession:
                                                 stderr=subprocess.STDOUT)
             self.procs.append(self.wm_proc)
             self.wait_for(lambda: self.run_ok(["wmctrl", "-m"]), "the window manager " + wm, 60)
+            # Named on the screen is not yet serving it: openbox, slowed at its start (fonts
+            # scanned anew), reads events before its loop runs and then sleeps on them, so
+            # that a window mapped meanwhile is managed only at the next event. A request it
+            # must answer, sent until it does, wakes it and shows that it serves.
+            for mode in ("on", "off"):
+                self.wait_for(lambda: self.run_ok(["wmctrl", "-k", mode]) and  # noqa: B023
+                              f"mode: {mode.upper()}" in self.run(["wmctrl", "-m"]).stdout,
+                              f"the window manager {wm} to answer", 60)
 
     def run(self, args, **kw):
         kw.setdefault("text", True)
