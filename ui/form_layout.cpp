@@ -9,9 +9,11 @@ namespace {
 
 using C = ControlClass;
 
-constexpr KeyFace kNormalFace{"通常", "通常", "通常の表示です。押すと最前面に固定します"};
-constexpr KeyFace kOnTopFace{"固定中", "固定中",
-                             "最前面に固定しています。押すと通常の表示に戻します"};
+// One description for both faces: a press then changes the face alone, and no screen reader
+// can show the new face beside the old description (Orca 48's braille line did).
+constexpr const char* kStayOnTopDescription = "押すと最前面への固定を切り替えます";
+constexpr KeyFace kNormalFace{"通常", "通常", kStayOnTopDescription};
+constexpr KeyFace kOnTopFace{"固定中", "固定中", kStayOnTopDescription};
 
 constexpr ControlSpec Btn(const char* name, int left, int top, int height, int tab, Key key,
                           const char* spoken, const char* description) {

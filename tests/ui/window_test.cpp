@@ -440,14 +440,20 @@ void WindowTest::stayOnTopTogglesInPlace() {
     EventCounter counter;
     w.window->installEventFilter(&counter);
 
+    QAccessibleInterface* key = QAccessible::queryAccessibleInterface(w.Button(Key::StayOnTop));
+    const QString description = key->text(QAccessible::Description);
     QTest::mouseClick(w.Button(Key::StayOnTop), Qt::LeftButton);
     QCOMPARE(w.Button(Key::StayOnTop)->text(), QStringLiteral("固定中"));
+    // A press updates the face alone: a screen reader never pairs it with a stale description.
+    QCOMPARE(key->text(QAccessible::Name), QStringLiteral("固定中"));
+    QCOMPARE(key->text(QAccessible::Description), description);
     QVERIFY(w.window->StaysOnTop());
     QVERIFY(native->flags() & Qt::WindowStaysOnTopHint);
     QVERIFY(w.window->windowFlags() & Qt::WindowStaysOnTopHint);
 
     QTest::mouseClick(w.Button(Key::StayOnTop), Qt::LeftButton);
     QCOMPARE(w.Button(Key::StayOnTop)->text(), QStringLiteral("通常"));
+    QCOMPARE(key->text(QAccessible::Description), description);
     QVERIFY(!w.window->StaysOnTop());
     QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
 
