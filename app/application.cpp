@@ -21,6 +21,7 @@
 #include "look_palette.h"
 #include "main_window.h"
 #include "regional_settings.h"
+#include "xsettings.h"
 
 namespace morvel::app {
 namespace {
@@ -63,6 +64,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     look_ = std::make_unique<DesktopLook>();
     connect(look_.get(), &DesktopLook::Changed, this, &Application::ApplyLook);
     look_->Watch();
+    theme_ = std::make_unique<XSettingsTheme>();
+    connect(theme_.get(), &XSettingsTheme::ThemeNameChanged, look_.get(),
+            &DesktopLook::TakeThemeName);
+    if (const std::optional<QString> theme = theme_->Watch()) look_->TakeThemeName(*theme);
     installEventFilter(this);
 }
 

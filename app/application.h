@@ -10,6 +10,7 @@
 namespace morvel::app {
 
 class DesktopLook;
+class XSettingsTheme;
 class RegionalSettings;
 
 class Application : public QApplication {
@@ -37,6 +38,7 @@ private:
     QString title_;
     std::unique_ptr<RegionalSettings> regional_;
     std::unique_ptr<DesktopLook> look_;
+    std::unique_ptr<XSettingsTheme> theme_;
     bool palette_chosen_ = false;  // a palette of ours in place of the toolkit's
     bool framed_ = false;          // the style's frames drawn for high contrast
     QString style_name_;           // the toolkit's own style, as it chose it

@@ -81,8 +81,22 @@ bool DesktopLook::Take(const QString& ns, const QString& key, const QVariant& ra
     return true;
 }
 
+void DesktopLook::TakeThemeName(const QString& name) {
+    // GTK's own high-contrast themes, and the "-dark" variants every theme family names so
+    // (Adwaita-dark, Greybird-dark, Arc-Dark): the name is all a theme says of its look.
+    const QString n = name.toLower();
+    theme_high_contrast_ = n.startsWith(QLatin1String("highcontrast"));
+    theme_dark_ = n == QLatin1String("highcontrastinverse") || n.endsWith(QLatin1String("-dark")) ||
+                  n.endsWith(QLatin1String("_dark"));
+    Update();
+}
+
 void DesktopLook::Update() {
-    const Look now{scheme_, portal_contrast_ || gnome_high_contrast_};
+    // The portal's preference, where it states one, over what the theme's name suggests.
+    const ColorScheme scheme = scheme_ != ColorScheme::NoPreference ? scheme_
+                               : theme_dark_                        ? ColorScheme::Dark
+                                                                    : ColorScheme::NoPreference;
+    const Look now{scheme, portal_contrast_ || gnome_high_contrast_ || theme_high_contrast_};
     if (now == look_) return;
     look_ = now;
     emit Changed();

@@ -4,7 +4,8 @@
 // desktop portal's Settings interface gives it, read at start and followed on each change.
 // GNOME's dark and high-contrast switches reach a program only this way: Qt 6.4 reads
 // neither, and Qt 6.8 reads the dark preference without changing its palette. A desktop
-// without the portal gives nothing here, and its own palette stands.
+// without the portal gives nothing here, and its own palette stands. The GTK theme an X11
+// desktop names (Xfce's way) is taken in too.
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     // One setting as the portal names it, taken into the look (a Changed if the look is now
     // another); false for a setting that says nothing of it.
     bool Take(const QString& ns, const QString& key, const QVariant& value);
+    // The GTK theme the desktop names (xsettings.h), taken into the look: a dark or
+    // high-contrast theme asks for that look where the portal's preference says nothing.
+    void TakeThemeName(const QString& name);
 
 signals:
     void Changed();
@@ -46,6 +50,8 @@ private:
     // Each source of high contrast on its own: either one asks for it.
     bool portal_contrast_ = false;
     bool gnome_high_contrast_ = false;
+    bool theme_high_contrast_ = false;
+    bool theme_dark_ = false;
     ColorScheme scheme_ = ColorScheme::NoPreference;
     Look look_;
 };

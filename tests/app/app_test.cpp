@@ -32,6 +32,7 @@
 #include "morvel_test/window_fixture.h"
 #include "number_settings.h"
 #include "regional_settings.h"
+#include "xsettings.h"
 
 using namespace morvel;
 using test::LiveWindow;
@@ -116,6 +117,8 @@ private slots:
     void paletteForLook();
     void portalSettingsMakeTheLook_data();
     void portalSettingsMakeTheLook();
+    void xsettingsStringRead_data();
+    void xsettingsStringRead();
     void lookFollowedAndTakenBack();
 
 private:
@@ -625,6 +628,22 @@ void AppTest::portalSettingsMakeTheLook_data() {
     QTest::newRow("both off again")
         << QStringList{gnome + " high-contrast b1", gnome + " high-contrast b0"} << false << none
         << false << 2;
+    // The GTK theme an X11 desktop names: "theme" rows go to TakeThemeName.
+    QTest::newRow("a dark GTK theme")
+        << QStringList{QStringLiteral("theme - sGreybird-dark")} << false << dark << false << 1;
+    QTest::newRow("GTK's high contrast")
+        << QStringList{QStringLiteral("theme - sHighContrast")} << false << none << true << 1;
+    QTest::newRow("GTK's inverse high contrast")
+        << QStringList{QStringLiteral("theme - sHighContrastInverse")} << false << dark << true
+        << 1;
+    QTest::newRow("a light theme after a dark one")
+        << QStringList{QStringLiteral("theme - sAdwaita-dark"), QStringLiteral("theme - sAdwaita")}
+        << false << none << false << 2;
+    QTest::newRow("the portal's light over a dark theme")
+        << QStringList{QStringLiteral("theme - sArc-Dark"), appearance + " color-scheme u2"}
+        << false << light << false << 2;
+    QTest::newRow("a name that merely holds dark")
+        << QStringList{QStringLiteral("theme - sDarkroom")} << false << none << false << 0;
     QTest::newRow("other settings say nothing")
         << QStringList{QStringLiteral("org.gnome.desktop.interface gtk-theme sAdwaita"),
                        appearance + " accent-color u1"}
@@ -647,11 +666,108 @@ void AppTest::portalSettingsMakeTheLook() {
                                : typed[0] == QLatin1Char('b')
                                    ? QVariant(typed.mid(1) == QLatin1String("1"))
                                    : QVariant(typed.mid(1));
-        look.Take(parts[0], parts[1], Sent(value, read));
+        if (parts[0] == QLatin1String("theme")) {
+            look.TakeThemeName(value.toString());
+        } else {
+            look.Take(parts[0], parts[1], Sent(value, read));
+        }
     }
     QCOMPARE(static_cast<int>(look.Current().scheme), scheme);
     QCOMPARE(look.Current().high_contrast, highContrast);
     QCOMPARE(changed, changes);
+}
+
+namespace {
+
+// An _XSETTINGS_SETTINGS property as a settings daemon writes it, in either byte order.
+struct XSettingsBytes {
+    bool msb = false;
+    std::vector<std::uint8_t> bytes;
+    int count = 0;
+
+    void Card(std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) {
+            const int shift = msb ? 8 * (n - 1 - i) : 8 * i;
+            bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    }
+    void Text(const std::string& t) {
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        while (bytes.size() % 4) bytes.push_back(0);
+    }
+    void Head(int type, const std::string& name) {
+        ++count;
+        bytes.push_back(static_cast<std::uint8_t>(type));
+        bytes.push_back(0);
+        Card(static_cast<std::uint32_t>(name.size()), 2);
+        Text(name);
+        Card(7, 4);  // last change
+    }
+    XSettingsBytes& String(const std::string& name, const std::string& value) {
+        Head(1, name);
+        Card(static_cast<std::uint32_t>(value.size()), 4);
+        Text(value);
+        return *this;
+    }
+    XSettingsBytes& Int(const std::string& name, std::int32_t value) {
+        Head(0, name);
+        Card(static_cast<std::uint32_t>(value), 4);
+        return *this;
+    }
+    XSettingsBytes& Colour(const std::string& name) {
+        Head(2, name);
+        Card(0xffff, 2), Card(0, 2), Card(0, 2), Card(0xffff, 2);
+        return *this;
+    }
+    QByteArray Property() const {
+        std::vector<std::uint8_t> all{static_cast<std::uint8_t>(msb ? 1 : 0), 0, 0, 0};
+        XSettingsBytes head{msb, {}, 0};
+        head.Card(3, 4);  // serial
+        head.Card(static_cast<std::uint32_t>(count), 4);
+        all.insert(all.end(), head.bytes.begin(), head.bytes.end());
+        all.insert(all.end(), bytes.begin(), bytes.end());
+        return QByteArray(reinterpret_cast<const char*>(all.data()), qsizetype(all.size()));
+    }
+};
+
+}  // namespace
+
+void AppTest::xsettingsStringRead_data() {
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("found");  // "-" for nothing
+    for (const bool msb : {false, true}) {
+        const char* order = msb ? "MSB first" : "LSB first";
+        XSettingsBytes daemon{msb, {}, 0};
+        daemon.Int("Xft/DPI", 98304).Colour("Gtk/Colour").String("Gtk/FontName", "Sans 10");
+        daemon.String("Net/ThemeName", "Greybird-dark").String("Net/IconThemeName", "elementary");
+        QTest::addRow("%s, among others of every type", order)
+            << daemon.Property() << QStringLiteral("Greybird-dark");
+        XSettingsBytes odd{msb, {}, 0};
+        odd.String("Net/ThemeName", "Adwaita");  // 13 and 7 bytes: both padded
+        QTest::addRow("%s, padded name and value", order)
+            << odd.Property() << QStringLiteral("Adwaita");
+    }
+    XSettingsBytes none{false, {}, 0};
+    none.String("Net/IconThemeName", "Adwaita");
+    QTest::newRow("absent") << none.Property() << QStringLiteral("-");
+    XSettingsBytes asInt{false, {}, 0};
+    asInt.Int("Net/ThemeName", 1);
+    QTest::newRow("of another type") << asInt.Property() << QStringLiteral("-");
+    XSettingsBytes cut{false, {}, 0};
+    cut.String("Net/ThemeName", "Greybird-dark");
+    QTest::newRow("cut short") << cut.Property().chopped(4) << QStringLiteral("-");
+    QTest::newRow("a count past the end")
+        << QByteArray("\0\0\0\0\0\0\0\0\xff\xff\xff\x7f", 12) << QStringLiteral("-");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("-");
+}
+
+void AppTest::xsettingsStringRead() {
+    QFETCH(QByteArray, property);
+    QFETCH(QString, found);
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(property.data()),
+                                             static_cast<std::size_t>(property.size()));
+    const std::optional<std::string> name = app::XSettingString(data, "Net/ThemeName");
+    QCOMPARE(name ? QString::fromStdString(*name) : QStringLiteral("-"), found);
 }
 
 void AppTest::lookFollowedAndTakenBack() {

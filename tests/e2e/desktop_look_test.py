@@ -5,8 +5,9 @@ switch set in its settings, read by the release's own desktop portal (xdg-deskto
 its GTK backend, started on demand by the session bus, the settings in a keyfile of the
 session's own), in a private X session with openbox. For each setting: the window's face and
 text sampled from its pixels, the keys' frames, the error box and an open menu; then the
-setting taken back while the program runs, the calculation kept. Prints the table, with a
-screenshot of each row.
+setting taken back while the program runs, the calculation kept. Then Xfce's way: a dark and
+a high-contrast GTK theme named by an X11 settings daemon (XSETTINGS), changed while the
+program runs. Prints the table, with a screenshot of each row.
 
     desktop_look_test.py /path/to/morvel KEY_LAYOUT_JSON [artefact-dir]"""
 import os
@@ -53,6 +54,40 @@ ForegroundNormal=252,252,252
 BackgroundNormal=61,174,233
 ForegroundNormal=252,252,252
 """
+# An X11 desktop's settings daemon as Xfce's xfsettingsd is one: the owner of _XSETTINGS_S0,
+# its settings in _XSETTINGS_SETTINGS, the GTK theme's name as Net/ThemeName; each line read
+# from its input names the theme anew.
+XSETTINGS_DAEMON = """
+import struct, sys
+from Xlib import X, display
+d = display.Display()
+root = d.screen().root
+w = root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent)
+selection, prop = d.intern_atom("_XSETTINGS_S0"), d.intern_atom("_XSETTINGS_SETTINGS")
+def pad(b):
+    return b + b"\\0" * (-len(b) % 4)
+def publish(serial, theme):
+    name, value = b"Net/ThemeName", theme.encode()
+    entry = (struct.pack("<BBH", 1, 0, len(name)) + pad(name) + struct.pack("<II", serial, len(value))
+             + pad(value))
+    w.change_property(prop, prop, 8, struct.pack("<B3xII", 0, serial, 1) + entry)
+    d.flush()
+publish(0, sys.argv[1])
+w.set_selection_owner(selection, X.CurrentTime)
+from Xlib.protocol import event
+root.send_event(event.ClientMessage(window=root, client_type=d.intern_atom("MANAGER"),
+                data=(32, [X.CurrentTime, selection, w.id, 0, 0])), event_mask=X.StructureNotifyMask)
+d.flush()
+print("ready", flush=True)
+for serial, line in enumerate(sys.stdin, 1):
+    publish(serial, line.strip())
+    print("ready", flush=True)
+"""
+# (row, the theme's name, the face, the text, whether frames must be high contrast)
+XFCE_ROWS = [
+    ("Xfce dark theme", "Greybird-dark", (0x24, 0x24, 0x24), (0xff, 0xff, 0xff), False),
+    ("Xfce high-contrast theme", "HighContrast", (0xff, 0xff, 0xff), (0, 0, 0), True),
+]
 # (row, GNOME's settings, the face, the text, whether frames must be high contrast)
 ROWS = [
     ("no preference", [], LIGHT, (0, 0, 0), False),
@@ -238,6 +273,47 @@ class DesktopLookTest(unittest.TestCase):
                                             f"{hexed(box)} -; {shot}")
                     finally:
                         self.assertEqual(m.close(), 0)
+        finally:
+            x.close()
+
+    def test_an_xfce_theme(self):
+        """The GTK theme an Xfce session names through its settings daemon: a dark one and a
+        high-contrast one, each then changed to a light one while the program runs."""
+        x = XSession(env=dict(XDG_CURRENT_DESKTOP="XFCE"))
+        try:
+            for name, theme, face, text, high_contrast in XFCE_ROWS:
+                with self.subTest(name):
+                    daemon = subprocess.Popen([sys.executable, "-c", XSETTINGS_DAEMON, theme], env=x.env,
+                                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                    x.procs.append(daemon)
+                    self.assertEqual(daemon.stdout.readline().strip(), "ready")
+                    # The calculation through a change is the GNOME rows' check: one way of
+                    # applying a look serves both.
+                    m = Morvel(x, MORVEL, KEYPAD, accessible=False)
+                    try:
+                        pixels = self.faces(m, face)
+                        seven = KEYPAD.keys["7"]["rect"]
+                        key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
+                        glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+                        frame = pixels.at(key[0], key[1] + key[3] // 2)
+                        self.assertLess(sum(abs(a - b) for a, b in zip(glyph, text)), 60,
+                                        f"the text {hexed(glyph)}, not {hexed(text)}")
+                        if high_contrast:
+                            self.assertGreaterEqual(contrast(frame, face), 7, f"the key's frame {hexed(frame)}")
+                        self.assertEqual(self.error_box_face(m), face, "the error box's face")
+                        shot = m.shot(ARTEFACTS, name.replace(" ", "-") + ".png")
+                        changed = time.monotonic()
+                        daemon.stdin.write("Greybird\n")
+                        daemon.stdin.flush()
+                        self.assertEqual(daemon.stdout.readline().strip(), "ready")
+                        self.faces(m, LIGHT)
+                        live = f"to a light theme in {time.monotonic() - changed:.1f} s"
+                        self.results.append(f"{name:27} {hexed(face)} {hexed(glyph)} {hexed(frame)} "
+                                            f"{contrast(frame, face):4.1f}:1; {live}; {shot}")
+                    finally:
+                        self.assertEqual(m.close(), 0)
+                        daemon.stdin.close()
+                        daemon.wait(timeout=20)
         finally:
             x.close()
 
