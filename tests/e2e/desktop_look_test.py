@@ -300,7 +300,14 @@ class DesktopLookTest(unittest.TestCase):
                                         f"the text {hexed(glyph)}, not {hexed(text)}")
                         if high_contrast:
                             self.assertGreaterEqual(contrast(frame, face), 7, f"the key's frame {hexed(frame)}")
-                        self.assertEqual(self.error_box_face(m), face, "the error box's face")
+                        box = self.error_box_face(m)
+                        self.assertEqual(box, face, "the error box's face")
+                        menu, menu_frame = self.menu_face(m)
+                        self.assertLess(abs(luminance(menu) - luminance(face)), 0.2,
+                                        f"the menu's face {hexed(menu)}")
+                        if high_contrast:
+                            self.assertGreaterEqual(contrast(menu_frame, menu), 7,
+                                                    f"the menu's frame {hexed(menu_frame)}")
                         shot = m.shot(ARTEFACTS, name.replace(" ", "-") + ".png")
                         changed = time.monotonic()
                         daemon.stdin.write("Greybird\n")
@@ -309,7 +316,8 @@ class DesktopLookTest(unittest.TestCase):
                         self.faces(m, LIGHT)
                         live = f"to a light theme in {time.monotonic() - changed:.1f} s"
                         self.results.append(f"{name:27} {hexed(face)} {hexed(glyph)} {hexed(frame)} "
-                                            f"{contrast(frame, face):4.1f}:1; {live}; {shot}")
+                                            f"{contrast(frame, face):4.1f}:1 {hexed(box)} {hexed(menu)} "
+                                            f"{hexed(menu_frame)}; {live}; {shot}")
                     finally:
                         self.assertEqual(m.close(), 0)
                         daemon.stdin.close()
