@@ -4,7 +4,8 @@
 and DISPLAY both set, no platform chosen), under a headless compositor that offers XWayland,
 at each output scale the compositor offers headless: it appears; 12 + 3 = 15 through the
 accessibility bus; sharp (natively a buffer at the output's scale, through X an X11 window
-of the device size); the stay-on-top key where a window can stay on top, and unavailable,
+of the device size); the stay-on-top key where a window can stay on top (turned off while
+another X11 window that it covers is active: above that one, which stays active), and unavailable,
 saying so, where it cannot (natively, and through an X server whose window manager keeps
 nothing above); the compositor's tile, maximised and full-screen size taken whole, and the
 stored size again once out of them, with the compositor's frame the window's; a floating
@@ -31,7 +32,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessible_tree import application_of, nodes_of  # noqa: E402
 from keypad import Keypad  # noqa: E402
-from xsession import unmount_under, wait_for  # noqa: E402
+from xsession import PLAIN_WINDOW, unmount_under, wait_for  # noqa: E402
 
 COMPOSITOR = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -521,6 +522,33 @@ class Program:
         return subprocess.run(["xprop", "-id", self.x11_window()[0], "_NET_WM_STATE"],
                               env=self.session.env, capture_output=True, text=True).stdout
 
+    def x11(self, args):
+        return subprocess.run(args, env=self.session.env, capture_output=True, text=True).stdout
+
+    def x11_active(self):
+        out = self.x11(["xprop", "-root", "_NET_ACTIVE_WINDOW"])
+        return hex(int(out.split("#")[1].split(",")[0], 16)) if "#" in out else None
+
+    def x11_stacking(self):
+        out = self.x11(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        return [hex(int(i, 16)) for i in out.split("#", 1)[1].split(",")] if "#" in out else []
+
+    def x11_window_around(self):
+        """Another client's plain X11 window over the whole of Morvel's, mapped and managed;
+        its process, with the window's id as wid."""
+        info = self.x11(["xwininfo", "-id", self.x11_window()[0]])
+        x, y, w, h = (int(re.search(key + r":\s+(-?\d+)", info).group(1)) for key in
+                      ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        proc = subprocess.Popen([sys.executable, "-c", PLAIN_WINDOW, str(max(x - 50, 0)),
+                                 str(max(y - 50, 0)), str(w + 100), str(h + 100)], env=self.session.env)
+
+        def managed():
+            out = self.x11(["wmctrl", "-lp"])
+            return next((hex(int(line.split()[0], 16)) for line in out.splitlines()
+                         if len(line.split()) > 2 and line.split()[2] == str(proc.pid)), None)
+        proc.wid = wait_for(managed, "the other window", 30, proc)
+        return proc
+
     def x11_keeps_above(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=self.session.env,
                              capture_output=True, text=True).stdout
@@ -820,9 +848,22 @@ class WaylandSessionTest(unittest.TestCase):
                     key.queryAction().doAction(0)
                     wait_for(lambda: "_NET_WM_STATE_ABOVE" in program.x11_state(), "above")
                     wait_for(lambda: program.button("固定中"), "the key to read 固定中")
-                    program.button("固定中").queryAction().doAction(0)
-                    wait_for(lambda: "_NET_WM_STATE_ABOVE" not in program.x11_state(), "not above")
-                    return "on top, and off again"
+                    # Turned off while another X11 window that it covers is the active one:
+                    # above that one, which stays active.
+                    other = program.x11_window_around()
+                    try:
+                        program.x11(["wmctrl", "-ia", other.wid])
+                        wait_for(lambda: program.x11_active() == other.wid, "the other window active")
+                        program.button("固定中").queryAction().doAction(0)
+                        wait_for(lambda: "_NET_WM_STATE_ABOVE" not in program.x11_state(), "not above")
+                        wait_for(lambda: program.x11_stacking()[-1:] == [program.x11_window()[0]],
+                                 "Morvel above the other window")
+                        time.sleep(0.5)  # an activation would follow the restack
+                        self.assertEqual(program.x11_active(), other.wid, "the active window")
+                    finally:
+                        other.kill()
+                        other.wait(timeout=20)
+                    return "on top, and off again above the active window, which stays active"
                 self.assertFalse(key.getState().contains(pyatspi.STATE_SENSITIVE))
                 self.assertEqual(key.description, NOT_OFFERED)
                 return "unavailable, says so"
