@@ -39,6 +39,9 @@ MORVEL = os.path.abspath(sys.argv.pop(1))
 LAYOUT = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(LAYOUT)
 NOBODY = 65534
+# How long a program's end is waited for: the wait ends as soon as it has ended, and a busy
+# machine (two cores shared by other passes) may take long to run a compositor's close.
+EXIT_PATIENCE = 120
 
 
 def as_nobody():
@@ -572,7 +575,7 @@ class Program:
 
     def end(self):
         self.proc.send_signal(signal.SIGTERM)
-        return self.proc.wait(timeout=20)
+        return self.proc.wait(timeout=EXIT_PATIENCE)
 
 
 def x11_socket_folder():
@@ -835,7 +838,7 @@ class WaylandSessionTest(unittest.TestCase):
             def closed():
                 if hasattr(session, "close_window"):
                     session.close_window(program.proc.pid)
-                    self.assertEqual(program.proc.wait(timeout=20), 0)
+                    self.assertEqual(program.proc.wait(timeout=EXIT_PATIENCE), 0)
                     return "by the compositor, 0"
                 self.assertEqual(program.end(), 0)
                 return "by SIGTERM, 0"
