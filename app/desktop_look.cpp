@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include "handler_guard.h"
+
 namespace morvel::app {
 namespace {
 
@@ -52,15 +54,19 @@ void DesktopLook::Ask(const QString& ns, const QString& key) {
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, ns, key](QDBusPendingCallWatcher* w) {
                 // A setting the portal lacks answers with an error: nothing to take.
-                const QDBusPendingReply<QDBusVariant> reply = *w;
-                if (reply.isValid()) Take(ns, key, reply.value().variant());
+                ui::Guarded([&] {
+                    const QDBusPendingReply<QDBusVariant> reply = *w;
+                    if (reply.isValid()) Take(ns, key, reply.value().variant());
+                });
                 w->deleteLater();
             });
 }
 
 void DesktopLook::OnSettingChanged(const QDBusMessage& message) {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() == 3) Take(args[0].toString(), args[1].toString(), args[2]);
+    ui::Guarded([&] {
+        const QList<QVariant> args = message.arguments();
+        if (args.size() == 3) Take(args[0].toString(), args[1].toString(), args[2]);
+    });
 }
 
 bool DesktopLook::Take(const QString& ns, const QString& key, const QVariant& raw) {

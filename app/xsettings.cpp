@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <vector>
 
+#include "handler_guard.h"
 #include "x11_connection.h"
 
 namespace morvel::app {
@@ -153,11 +154,12 @@ bool XSettingsTheme::nativeEventFilter(const QByteArray& eventType, void* messag
         default: break;
     }
     if (look) {
-        std::optional<QString> now = Read();
-        if (now != name_) {
+        ui::Guarded([this] {
+            std::optional<QString> now = Read();
+            if (now == name_) return;
             name_ = now;
             emit ThemeNameChanged(now.value_or(QString()));
-        }
+        });
     }
     return false;
 }
