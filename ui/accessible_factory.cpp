@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include "announcer.h"
@@ -42,24 +45,35 @@ public:
     }
 };
 
-// A key, as Qt presents a push button.
-class KeyAccessible : public PlacedAccessible {
+// A key, or a button of the window's error box, as Qt presents a push button.
+class ButtonAccessible : public PlacedAccessible {
 public:
-    explicit KeyAccessible(KeyButton* key) : PlacedAccessible(key, QAccessible::Button) {}
+    explicit ButtonAccessible(QPushButton* button) : PlacedAccessible(button, QAccessible::Button) {
+        // What a dialog's button controls, as Qt tells it; a key's handler is the window's own.
+        if (!qobject_cast<KeyButton*>(button))
+            addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return WithoutMnemonic(Key()->text());
+            return WithoutMnemonic(Button()->text());
         }
-        if (t == QAccessible::Accelerator) return Key()->shortcut().toString();
+        if (t == QAccessible::Accelerator) {
+            if (qobject_cast<KeyButton*>(Button())) return Button()->shortcut().toString();
+            // Enter presses the default button of a dialog.
+            if (Button()->isDefault()) {
+                return QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+            }
+            return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
+        }
         return PlacedAccessible::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = PlacedAccessible::state();
-        s.checkable = Key()->isCheckable();
-        s.checked = Key()->isChecked();
-        s.pressed = Key()->isDown();
-        s.defaultButton = Key()->isDefault();
+        s.checkable = Button()->isCheckable();
+        s.checked = Button()->isChecked();
+        s.pressed = Button()->isDown();
+        s.defaultButton = Button()->isDefault();
         return s;
     }
     QStringList actionNames() const override {
@@ -70,18 +84,67 @@ public:
     void doAction(const QString& name) override {
         if (!widget()->isEnabled()) return;
         if (name == pressAction()) {
-            Key()->animateClick();
+            Button()->animateClick();
         } else {
             PlacedAccessible::doAction(name);
         }
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        if (name == pressAction()) return {Key()->shortcut().toString()};
+        if (name == pressAction()) return {Button()->shortcut().toString()};
         return {};
     }
 
 private:
-    KeyButton* Key() const { return static_cast<KeyButton*>(widget()); }
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+// A label of the window's error box (its message, its icon), as Qt presents a label.
+class LabelAccessible : public PlacedAccessible {
+public:
+    explicit LabelAccessible(QLabel* label) : PlacedAccessible(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override {
+        return Label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            const QString text = Label()->text();
+            const bool rich = Label()->textFormat() == Qt::RichText ||
+                              (Label()->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+        }
+        return PlacedAccessible::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = PlacedAccessible::state();
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QLabel* Label() const { return static_cast<QLabel*>(widget()); }
+};
+
+// The window's error box, as Qt presents a message box: an alert named by its message.
+class MessageBoxAccessible : public PlacedAccessible {
+public:
+    explicit MessageBoxAccessible(QMessageBox* box)
+        : PlacedAccessible(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name: {
+                const QString name = PlacedAccessible::text(t);
+                return name.isEmpty() ? Box()->text() : name;
+            }
+            case QAccessible::Value: return Box()->text();
+            case QAccessible::Help: return Box()->informativeText();
+            default: return PlacedAccessible::text(t);
+        }
+    }
+
+private:
+    QMessageBox* Box() const { return static_cast<QMessageBox*>(widget()); }
 };
 
 // The announcer's status bar has no size and shows nothing: a review of the window, which
@@ -224,6 +287,15 @@ bool IsWindowMenu(const QMenu* menu) {
     return false;
 }
 
+// A dialog the window owns, not one of its menus.
+bool IsWindowDialog(const QWidget* top) {
+    if (qobject_cast<const MainWindow*>(top) || qobject_cast<const QMenu*>(top)) return false;
+    for (const QWidget* w = top->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const MainWindow*>(w)) return true;
+    }
+    return false;
+}
+
 // The window's menu bar or menu where the action is one of the items.
 QWidget* WindowMenuOwnerOf(QAction* action) {
     for (QObject* o : action->associatedObjects()) {
@@ -347,7 +419,7 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
             return new PlacedAccessible(w, QAccessible::Notification);
     }
     if (className == QLatin1String(KeyButton::staticMetaObject.className())) {
-        if (auto* key = qobject_cast<KeyButton*>(object)) return new KeyAccessible(key);
+        if (auto* key = qobject_cast<KeyButton*>(object)) return new ButtonAccessible(key);
     }
     if (className == QLatin1String(MainWindow::staticMetaObject.className())) {
         if (auto* w = qobject_cast<MainWindow*>(object))
@@ -371,6 +443,21 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
                 return new ActionsAccessible(bar, QAccessible::MenuBar);
         }
         if (className == QLatin1String("QWidget")) return new PlacedAccessible(w);
+    }
+    // A dialog of the window's (its error box) and what is in it.
+    if (auto* w = qobject_cast<QWidget*>(object); w && IsWindowDialog(w->window())) {
+        if (className == QLatin1String("QMessageBox")) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) return new MessageBoxAccessible(box);
+        }
+        if (className == QLatin1String("QLabel")) {
+            if (auto* label = qobject_cast<QLabel*>(w)) return new LabelAccessible(label);
+        }
+        if (className == QLatin1String("QPushButton")) {
+            if (auto* button = qobject_cast<QPushButton*>(w)) return new ButtonAccessible(button);
+        }
+        if (className == QLatin1String("QDialogButtonBox")) {
+            return new PlacedAccessible(w, QAccessible::Grouping);
+        }
     }
     return nullptr;
 }

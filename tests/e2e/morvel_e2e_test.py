@@ -306,9 +306,9 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(m.close(), 0)
 
     def test_reported_where_drawn_at_every_scale(self):
-        """At scales 1, 1.25, 1.5 and 2 every key, both lines, the menu bar and its items and
-        the menu it opens are reported where they are drawn, in the server's pixels: the object
-        at a key's reported centre is that key, and clicks there press it."""
+        """At scales 1, 1.25, 1.5 and 2 every key, both lines, the menu bar and its items, the
+        menu it opens and the error box are reported where they are drawn, in the server's
+        pixels: the object at a key's reported centre is that key, and clicks there press it."""
         import pyatspi
         for scale in (1, 1.25, 1.5, 2):
             with self.subTest(scale=scale):
@@ -355,9 +355,12 @@ class WindowTest(unittest.TestCase):
                         ["xdotool", "search", "--onlyvisible", "--pid", str(m.proc.pid)]).stdout.split()
                         if int(w) != m.wid]
                     bar[0].queryAction().doAction(0)
-                    popup = m.x.run(["xwininfo", "-id", m.x.wait_for(popups, "the menu's window")[0]]).stdout
-                    drawn = [int(re.search(key + r":\s+(-?\d+)", popup).group(1)) for key in
-                             ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+                    def drawn_at(wid):
+                        info = m.x.run(["xwininfo", "-id", wid]).stdout
+                        return [int(re.search(key + r":\s+(-?\d+)", info).group(1)) for key in
+                                ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+
+                    drawn = drawn_at(m.x.wait_for(popups, "the menu's window")[0])
                     menu_node = bar[0][0]
                     near(menu_node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), drawn, "the menu")
                     e = menu_node[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -367,13 +370,37 @@ class WindowTest(unittest.TestCase):
                                     f"outside {drawn}")
                     m.x.run(["xdotool", "key", "Escape"])
                     m.x.wait_for(lambda: not popups(), "the menu closed")
-                    for caption in ("1", "2", "+", "3", "="):
-                        key = next(b for b in m.buttons()
-                                   if b.name == KEYPAD.keys[caption]["accessibleName"])
-                        ext = key.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    def click_at(ext):
                         m.x.run(["xdotool", "mousemove", str(ext.x + ext.width // 2),
                                  str(ext.y + ext.height // 2), "click", "1"])
-                    m.wait_result("15")
+
+                    for caption in ("1", "2", "+", "3", "=", "/", "0", "="):
+                        key = next(b for b in m.buttons()
+                                   if b.name == KEYPAD.keys[caption]["accessibleName"])
+                        click_at(key.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                        if caption == "=":
+                            m.x.wait_for(lambda: m.lines()[1] in ("15", "0"), "the result")
+                    # The error box, a window of its own: its button placed in it, and pressed
+                    # by a click at its reported centre.
+                    box_window = m.x.wait_for(popups, "the error box's window")[0]
+                    box = m.x.wait_for(lambda: m.nodes(pyatspi.ROLE_ALERT), "the error box")[0]
+                    drawn = drawn_at(box_window)
+                    near(box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), drawn, "the error box")
+                    ok = next(n for n in m.nodes(pyatspi.ROLE_PUSH_BUTTON) if n.name == "OK")
+                    e = ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    self.assertTrue(drawn[0] <= e.x and e.x + e.width <= drawn[0] + drawn[2] + 1 and
+                                    drawn[1] <= e.y and e.y + e.height <= drawn[1] + drawn[3] + 1,
+                                    f"the box's button at scale {scale}: {(e.x, e.y, e.width, e.height)} "
+                                    f"outside {drawn}")
+                    found, node = None, box.queryComponent()
+                    while node is not None:
+                        child = node.getAccessibleAtPoint(e.x + e.width // 2, e.y + e.height // 2,
+                                                          pyatspi.DESKTOP_COORDS)
+                        found, node = (child, child.queryComponent()) if child else (found, None)
+                    self.assertEqual(found and found.name, "OK", f"the box's button at scale {scale}")
+                    click_at(e)
+                    m.x.wait_for(lambda: not popups(), "the error box closed")
+                    self.assertEqual(m.lines(), ("15 /", "0"))
                 finally:
                     self.assertEqual(m.close(), 0)
 
