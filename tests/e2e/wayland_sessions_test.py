@@ -42,6 +42,8 @@ NOBODY = 65534
 # How long a program's end is waited for: the wait ends as soon as it has ended, and a busy
 # machine (two cores shared by other passes) may take long to run a compositor's close.
 EXIT_PATIENCE = 120
+# How long a compositor is given to take a buffer the program has committed (the same).
+TAKE_PATIENCE = 120
 
 
 def as_nobody():
@@ -457,6 +459,25 @@ class Program:
                 shown = made.get(m.group(10), shown)
         return shown
 
+    def taken(self):
+        """Whether the compositor has taken the window's last buffer natively: a frame callback
+        asked with that buffer's commit, or a later one, has been answered. A compositor
+        places a window by its commits, so a key pressed before then may find it as it was
+        (mutter 43 then keeps the old tile as the size to go back to)."""
+        text = self.protocol()
+        surface = re.search(r"get_xdg_surface\(new id xdg_surface[@#]\d+, wl_surface[@#](\d+)\)", text)
+        attaches = surface and [m.end() for m in re.finditer(
+            rf"wl_surface[@#]{surface.group(1)}\.attach\(", text)]
+        if not attaches:
+            return False
+        commits = [m.start() for m in re.finditer(rf"wl_surface[@#]{surface.group(1)}\.commit\(", text)]
+        since = max([c for c in commits if c < attaches[-1]], default=0)  # the commit before it
+        for m in re.finditer(rf"wl_surface[@#]{surface.group(1)}\.frame\(new id wl_callback[@#](\d+)\)",
+                             text[since:]):
+            if re.search(rf"wl_callback[@#]{m.group(1)}\.done\(", text[since + m.end():]):
+                return True
+        return False
+
     def attached(self):
         """The size of the window's buffer attached last natively."""
         shown = self.shown_buffer()
@@ -787,6 +808,7 @@ class WaylandSessionTest(unittest.TestCase):
                     except TimeoutError as e:
                         raise AssertionError(f"{e} {stored}; it told {program.geometry()}") from None
                     got = native_width(lambda w: abs(w - stored[0]) <= 1, "a buffer of it")
+                    wait_for(program.taken, "the compositor to take it", TAKE_PATIENCE)
                 else:
                     try:
                         got = wait_for(lambda: program.x11_size()[0] == width and width, what, 10)
