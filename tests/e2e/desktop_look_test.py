@@ -7,7 +7,8 @@ session's own), in a private X session with openbox. For each setting: the windo
 text sampled from its pixels, the keys' frames, the error box and an open menu; then the
 setting taken back while the program runs, the calculation kept. Then Xfce's way: a dark and
 a high-contrast GTK theme named by an X11 settings daemon (XSETTINGS), changed while the
-program runs. Prints the table, with a screenshot of each row.
+program runs. GNOME's rows once more natively on Wayland, under headless weston. Prints the
+table, with a screenshot of each row.
 
     desktop_look_test.py /path/to/morvel KEY_LAYOUT_JSON [artefact-dir]"""
 import os
@@ -114,11 +115,34 @@ def hexed(rgb):
     return "#%02x%02x%02x" % tuple(rgb)
 
 
+def ppm_pixels(data):
+    """Width, height and the RGB bytes of a binary PPM."""
+    fields, at = [], 0
+    while len(fields) < 4:  # P6 width height maxval, comments allowed between
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
 class Pixels:
     """A window's pixels, read once."""
 
     def __init__(self, session, wid):
         self.w, self.h, self.rgb = window_pixels(session, wid)
+
+    @classmethod
+    def of(cls, w, h, rgb):
+        pixels = cls.__new__(cls)
+        pixels.w, pixels.h, pixels.rgb = w, h, rgb
+        return pixels
 
     def at(self, x, y):
         i = 3 * (y * self.w + x)
@@ -129,6 +153,86 @@ class Pixels:
         x, y, w, h = rect
         return max((self.at(c, r) for r in range(y, y + h) for c in range(x, x + w)),
                    key=lambda p: sum(abs(a - b) for a, b in zip(p, ground)))
+
+
+class Weston:
+    """Headless weston drawing with its software renderer on a black ground with no panel, its
+    screenshots allowed (its debug protocols), on the session's bus; ended by its process id."""
+
+    def __init__(self, session_env):
+        self.tmp = tempfile.TemporaryDirectory(prefix="morvel-look-weston-")
+        os.chmod(self.tmp.name, 0o700)
+        config = os.path.join(self.tmp.name, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nbackground-color=0xff000000\npanel-position=none\n")
+        self.log = os.path.join(self.tmp.name, "weston.log")
+        self.env = dict(XDG_RUNTIME_DIR=self.tmp.name, WAYLAND_DISPLAY="morvel-look-wl")
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen(
+                ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+                 "--socket=morvel-look-wl", "--idle-time=0", f"--config={config}",
+                 "--width=1280", "--height=1024"],
+                env=dict(session_env, **self.env), stdout=log, stderr=subprocess.STDOUT)
+        wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-look-wl")), "weston", 60)
+        self.shots = 0
+        self.last_shot = None
+
+    def screen(self):
+        """The screen as weston draws it, by its own screenshot client."""
+        folder = os.path.join(self.tmp.name, f"shot-{self.shots}")
+        self.shots += 1
+        os.makedirs(folder)
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=dict(os.environ, **self.env),
+                       capture_output=True, timeout=60)
+        made = os.listdir(folder)
+        if not made:
+            return None
+        self.last_shot = os.path.join(folder, made[0])
+        return ppm_pixels(subprocess.run(["convert", self.last_shot, "-depth", "8", "ppm:-"],
+                                         capture_output=True, check=True).stdout)
+
+    def window(self):
+        """The window's area below its menu bar, as the keypad's layout has it: what is not
+        black, less the frame the toolkit draws round it (as wide on the left, right and
+        bottom)."""
+        shot = self.screen()
+        if not shot:
+            return None
+        w, h, rgb = shot
+        rows = [y for y in range(h) if rgb[3 * w * y:3 * w * (y + 1)].strip(b"\0")]
+        if not rows:
+            return None
+        columns = [x for x in range(w) if any(rgb[3 * (w * y + x):3 * (w * y + x) + 3] != b"\0\0\0"
+                                              for y in range(rows[0], rows[-1] + 1, 4))]
+        left, right, bottom = columns[0], columns[-1] + 1, rows[-1] + 1
+        side = (right - left - KEYPAD.client[0]) // 2
+        width, height = KEYPAD.client
+        x0, y0 = left + side, bottom - side - height
+        if side < 0 or y0 < rows[0]:
+            return None
+        crop = b"".join(rgb[3 * (w * y + x0):3 * (w * y + x0 + width)] for y in range(y0, y0 + height))
+        return Pixels.of(width, height, crop)
+
+    def wait_face(self, face, proc):
+        seen = []
+
+        def shown():
+            pixels = self.window()
+            seen[:] = [pixels and hexed(pixels.at(2, 2))]
+            return pixels and pixels.at(2, 2) == face and pixels
+        try:
+            return wait_for(shown, f"the face {hexed(face)}", 60, proc)
+        except TimeoutError as e:
+            raise AssertionError(f"{e}; it is {seen[0]}") from None
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.tmp.cleanup()
 
 
 class DesktopLookTest(unittest.TestCase):
@@ -324,6 +428,46 @@ class DesktopLookTest(unittest.TestCase):
                         daemon.wait(timeout=20)
         finally:
             x.close()
+
+    @unittest.skipUnless(os.path.exists(PORTAL) and shutil.which("gsettings") and shutil.which("weston"),
+                         "no desktop portal or weston here")
+    def test_gnome_looks_natively_on_wayland(self):
+        """GNOME's switches read by a program drawn natively on Wayland: headless weston on a
+        black ground, with nothing else on the screen, the window found as what is not black
+        in weston's own screenshot; its face, a key's text and frame, then the look taken back
+        while it runs."""
+        weston = Weston(self.x.env)
+        try:
+            for name, settings, face, text, high_contrast in ROWS[1:]:
+                with self.subTest(name):
+                    self.set_look(settings)
+                    env = {k: v for k, v in self.x.env.items() if k != "DISPLAY"}
+                    env.update(weston.env)
+                    proc = self.x.start([MORVEL], env=env)
+                    try:
+                        pixels = weston.wait_face(face, proc)
+                        key = KEYPAD.keys["7"]["rect"]
+                        glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+                        frame = pixels.at(key[0], key[1] + key[3] // 2)
+                        self.assertLess(sum(abs(a - b) for a, b in zip(glyph, text)), 60,
+                                        f"the text {hexed(glyph)}, not {hexed(text)}")
+                        if high_contrast:
+                            self.assertGreaterEqual(contrast(glyph, face), 7, "the text against the face")
+                            self.assertGreaterEqual(contrast(frame, face), 7, f"the key's frame {hexed(frame)}")
+                        shot = os.path.join(ARTEFACTS, "Wayland-" + name.replace(" ", "-").replace(",", "")
+                                            + ".png")
+                        shutil.copy(weston.last_shot, shot)
+                        changed = time.monotonic()
+                        self.set_look([])
+                        weston.wait_face(LIGHT, proc)
+                        live = f"back to light in {time.monotonic() - changed:.1f} s"
+                        self.results.append(f"{'Wayland, ' + name:27} {hexed(face)} {hexed(glyph)} "
+                                            f"{hexed(frame)} {contrast(frame, face):4.1f}:1 - - -; {live}; {shot}")
+                    finally:
+                        proc.terminate()
+                        self.assertEqual(proc.wait(timeout=60), 0)
+        finally:
+            weston.close()
 
     @unittest.skipUnless(os.path.exists(PORTAL) and shutil.which("gsettings"), "no desktop portal here")
     def test_each_look(self):
