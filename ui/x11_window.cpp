@@ -76,28 +76,32 @@ std::optional<WindowFacts> ReadFacts(QWindow* window) {
 
 namespace {
 
+// The 32-bit items of a window's property; empty where it has none.
+std::vector<std::uint32_t> Items(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                 xcb_atom_t type) {
+    const auto r =
+        Own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
+    if (!r || r->format != 32) return {};
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    return {v, v + xcb_get_property_value_length(r.get()) / 4};
+}
+
 // Whether the running window manager names this hint among what it supports; nothing where
 // none says what it supports.
 std::optional<bool> WindowManagerSupports(xcb_connection_t* c, const char* hint) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-    const xcb_atom_t wanted = Atom(c, hint);
     // The check window names a live window manager; a stale list outlives its maker.
     const auto checkOf = [&](xcb_window_t w) -> xcb_window_t {
-        const auto r = Own(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
-        if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 4) return 0;
-        return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+        const std::vector<std::uint32_t> named = Items(c, w, check, XCB_ATOM_WINDOW);
+        return named.size() == 1 ? named.front() : xcb_window_t{XCB_WINDOW_NONE};
     };
     const xcb_window_t wm = checkOf(root);
     if (wm == XCB_WINDOW_NONE || checkOf(wm) != wm) return std::nullopt;
-    const auto list = Own(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr));
-    if (!list || list->format != 32) return std::nullopt;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
-    const int n = xcb_get_property_value_length(list.get()) / 4;
-    return std::find(atoms, atoms + n, wanted) != atoms + n;
+    const std::vector<std::uint32_t> supported =
+        Items(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (supported.empty()) return std::nullopt;
+    return std::find(supported.begin(), supported.end(), Atom(c, hint)) != supported.end();
 }
 
 }  // namespace
@@ -129,16 +133,6 @@ void RequestGeometry(QWindow* window, const QRect& geometry) {
 }
 
 namespace {
-
-// The 32-bit items of a window's property; empty where it has none.
-std::vector<std::uint32_t> Items(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
-                                 xcb_atom_t type) {
-    const auto r =
-        Own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
-    if (!r || r->format != 32) return {};
-    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
-    return {v, v + xcb_get_property_value_length(r.get()) / 4};
-}
 
 // The topmost other window among the ordinary ones, from the window manager's stacking list
 // (bottom to top); none where the window is alone there, nothing where there is no list.
