@@ -55,6 +55,27 @@ ForegroundNormal=252,252,252
 BackgroundNormal=61,174,233
 ForegroundNormal=252,252,252
 """
+# Breeze, KDE's light scheme, as KDE writes it over the dark one.
+KDE_LIGHT_WINDOW = (0xef, 0xf0, 0xf1)
+KDE_LIGHT = """[General]
+ColorScheme=BreezeLight
+
+[Colors:Window]
+BackgroundNormal=239,240,241
+ForegroundNormal=35,38,41
+
+[Colors:View]
+BackgroundNormal=255,255,255
+ForegroundNormal=35,38,41
+
+[Colors:Button]
+BackgroundNormal=252,252,252
+ForegroundNormal=35,38,41
+
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=255,255,255
+"""
 # An X11 desktop's settings daemon as Xfce's xfsettingsd is one: the owner of _XSETTINGS_S0,
 # its settings in _XSETTINGS_SETTINGS, the GTK theme's name as Net/ThemeName; each line read
 # from its input names the theme anew.
@@ -350,7 +371,8 @@ class DesktopLookTest(unittest.TestCase):
     @unittest.skipUnless(os.path.exists(PORTAL) and shutil.which("gsettings"), "no desktop portal here")
     def test_a_kde_scheme_stands(self):
         """KDE's colour scheme, which the toolkit reads itself, in a session that names KDE
-        first: its colours, and still its own where GNOME's portal asks for dark as well."""
+        first: its colours, then another scheme applied while it runs; and still its own where
+        GNOME's portal asks for dark as well."""
         x = XSession(env=dict(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="KDE:GNOME",
                               KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true"))
         try:
@@ -373,8 +395,22 @@ class DesktopLookTest(unittest.TestCase):
                         box = self.error_box_face(m)
                         self.assertEqual(box, KDE_WINDOW, "the error box's face")
                         shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "") + ".png")
+                        live = "-"
+                        if not settings:
+                            # Another scheme applied while it runs: KDE writes it, and the
+                            # desktop portal tells its programs so.
+                            changed = time.monotonic()
+                            with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
+                                f.write(KDE_LIGHT)
+                            x.run(["gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop",
+                                   "--signal", "org.freedesktop.portal.Settings.SettingChanged",
+                                   "org.kde.kdeglobals.General", "ColorScheme", "<'BreezeLight'>"], check=True)
+                            self.faces(m, KDE_LIGHT_WINDOW)
+                            live = f"to Breeze in {time.monotonic() - changed:.1f} s"
+                            with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
+                                f.write(KDE_DARK)
                         self.results.append(f"{name:27} {hexed(KDE_WINDOW)} {hexed(glyph)} - - "
-                                            f"{hexed(box)} -; {shot}")
+                                            f"{hexed(box)} -; {live}; {shot}")
                     finally:
                         self.assertEqual(m.close(), 0)
         finally:
