@@ -32,7 +32,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessible_tree import application_of, nodes_of  # noqa: E402
 from keypad import Keypad  # noqa: E402
-from xsession import PLAIN_WINDOW, unmount_under, wait_for  # noqa: E402
+import xsession  # noqa: E402
+from xsession import PLAIN_WINDOW, unmount_under  # noqa: E402
 
 COMPOSITOR = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -44,6 +45,40 @@ NOBODY = 65534
 EXIT_PATIENCE = 120
 # How long a compositor is given to take a buffer the program has committed (the same).
 TAKE_PATIENCE = 120
+# Every other wait here also ends as soon as what it waits for has come, and a busy machine
+# may be slow to bring it (a program's start through an X server started on demand, a
+# compositor's answer): none gives up sooner than this.
+PATIENCE = 60
+
+
+def wait_for(predicate, what, timeout=0, proc=None):
+    return xsession.wait_for(predicate, what, max(timeout, PATIENCE), proc)
+
+
+def round_trip(env):
+    """A round trip of a client of our own through the compositor (wl_display.sync, read on
+    the wire): True once its answer has come."""
+    import socket
+    import struct
+    path = env["WAYLAND_DISPLAY"]
+    path = path if os.path.isabs(path) else os.path.join(env["XDG_RUNTIME_DIR"], path)
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        s.settimeout(60)
+        s.connect(path)
+        s.sendall(struct.pack("=III", 1, 12 << 16, 2))  # wl_display.sync(new wl_callback 2)
+        data = b""
+        while True:
+            while len(data) >= 8:
+                target, word = struct.unpack("=II", data[:8])
+                if len(data) < word >> 16:
+                    break
+                if target == 2 and word & 0xffff == 0:  # wl_callback.done
+                    return True
+                data = data[word >> 16:]
+            chunk = s.recv(4096)
+            if not chunk:
+                return False
+            data += chunk
 
 
 def as_nobody():
@@ -280,7 +315,8 @@ class Kwin(Compositor):
             subprocess.run(["kscreen-doctor", f"output.{name}.scale.{scale:g}"], env=self.env,
                            capture_output=True, check=True, timeout=30)
             try:
-                wait_for(lambda: abs(float(outputs()[0][1]) - scale) < 0.01, "the output scaled", 10)
+                # A short wait of its own before asking again.
+                xsession.wait_for(lambda: abs(float(outputs()[0][1]) - scale) < 0.01, "the output scaled", 10)
                 return
             except TimeoutError:
                 if attempt == 5:
@@ -460,10 +496,14 @@ class Program:
         return shown
 
     def taken(self):
-        """Whether the compositor has taken the window's last buffer natively: a frame callback
-        asked with that buffer's commit, or a later one, has been answered. A compositor
-        places a window by its commits, so a key pressed before then may find it as it was
-        (mutter 43 then keeps the old tile as the size to go back to)."""
+        """Whether the compositor has taken the window's last buffer natively. A compositor
+        places a window by its commits, so a key pressed before then may find it where it was
+        (mutter 43 then keeps the old tile as the size to go back to). Taken once a frame
+        callback asked with that commit or a later one is answered; or, where the commit asks
+        none (one asked before is still out), once the program has sent it (its main thread
+        waits for events, which it does only after sending what it wrote) and a round trip
+        of our own through the compositor has come back since: the compositor reads each
+        client's requests as they come."""
         text = self.protocol()
         surface = re.search(r"get_xdg_surface\(new id xdg_surface[@#]\d+, wl_surface[@#](\d+)\)", text)
         attaches = surface and [m.end() for m in re.finditer(
@@ -471,12 +511,25 @@ class Program:
         if not attaches:
             return False
         commits = [m.start() for m in re.finditer(rf"wl_surface[@#]{surface.group(1)}\.commit\(", text)]
+        if not any(c > attaches[-1] for c in commits):
+            return False
         since = max([c for c in commits if c < attaches[-1]], default=0)  # the commit before it
         for m in re.finditer(rf"wl_surface[@#]{surface.group(1)}\.frame\(new id wl_callback[@#](\d+)\)",
                              text[since:]):
             if re.search(rf"wl_callback[@#]{m.group(1)}\.done\(", text[since + m.end():]):
                 return True
-        return False
+        return self.waiting_for_events() and round_trip(self.session.env)
+
+    def waiting_for_events(self):
+        """Whether the program's main thread sleeps in its event loop's poll (where the kernel
+        names where it sleeps; otherwise whether it sleeps at all)."""
+        task = f"/proc/{self.proc.pid}/task/{self.proc.pid}"
+        with open(task + "/wchan") as f:
+            where = f.read().strip()
+        if where not in ("", "0"):
+            return "poll" in where
+        with open(task + "/stat") as f:
+            return f.read().rpartition(")")[2].split()[0] == "S"
 
     def attached(self):
         """The size of the window's buffer attached last natively."""
