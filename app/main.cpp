@@ -7,6 +7,7 @@
 #include "handler_guard.h"
 #include "main_window.h"
 #include "platform_choice.h"
+#include "process_end.h"
 #include "shutdown_signals.h"
 
 int main(int, char** argv) {
@@ -22,5 +23,7 @@ int main(int, char** argv) {
     morvel::ui::Guarded([&] { window = std::make_unique<morvel::ui::MainWindow>(); });
     if (!window) return EXIT_FAILURE;  // the box has said why
     window->show();
-    return application.exec();
+    const int code = application.exec();
+    morvel::app::EndWhereTeardownMayHang(code);
+    return code;
 }
