@@ -21,7 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
-from morvel_window import Morvel, window_pixels  # noqa: E402
+from morvel_window import Morvel, ppm_pixels, window_pixels  # noqa: E402
 from xsession import XSession, wait_for  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -134,23 +134,6 @@ def contrast(a, b):
 
 def hexed(rgb):
     return "#%02x%02x%02x" % tuple(rgb)
-
-
-def ppm_pixels(data):
-    """Width, height and the RGB bytes of a binary PPM."""
-    fields, at = [], 0
-    while len(fields) < 4:  # P6 width height maxval, comments allowed between
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at) + 1
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    return int(fields[1]), int(fields[2]), data[at + 1:]
 
 
 class Pixels:

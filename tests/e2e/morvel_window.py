@@ -19,10 +19,8 @@ START_PATIENCE = 180
 SIZE_KEYBOARD = 9
 
 
-def window_pixels(session, wid):
-    """A window's pixels: width, height and the RGB bytes, row by row."""
-    data = subprocess.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"],
-                          env=session.env, capture_output=True, check=True).stdout
+def ppm_pixels(data):
+    """Width, height and the RGB bytes of a binary PPM, row by row."""
     fields, at = [], 0
     while len(fields) < 4:  # P6 width height maxval, comments allowed between
         while data[at:at + 1].isspace():
@@ -36,6 +34,12 @@ def window_pixels(session, wid):
         fields.append(data[at:end])
         at = end
     return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
+def window_pixels(session, wid):
+    """A window's pixels: width, height and the RGB bytes, row by row."""
+    return ppm_pixels(subprocess.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"],
+                                     env=session.env, capture_output=True, check=True).stdout)
 
 
 class Morvel:
