@@ -691,7 +691,11 @@ class WaylandSessionTest(unittest.TestCase):
 
     def run_at(self, asked):
         session = COMPOSITORS[COMPOSITOR](asked)
-        program = Program(session)
+        try:
+            program = Program(session)
+        except BaseException:
+            session.close()  # a program that cannot start leaves no compositor behind
+            raise
         scale = asked
         stored_x11 = None
         stored_told = []
