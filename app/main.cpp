@@ -9,6 +9,7 @@
 #include "platform_choice.h"
 #include "process_end.h"
 #include "shutdown_signals.h"
+#include "x11_server_time.h"
 
 int main(int, char** argv) {
     morvel::app::ShutdownSignals shutdown;  // first: a signal at any moment ends the program with 0
@@ -22,7 +23,7 @@ int main(int, char** argv) {
     std::unique_ptr<morvel::ui::MainWindow> window;
     morvel::ui::Guarded([&] { window = std::make_unique<morvel::ui::MainWindow>(); });
     if (!window) return EXIT_FAILURE;  // the box has said why
-    window->show();
+    morvel::ui::x11::ShowWithServerTime(window.get());
     const int code = application.exec();
     morvel::app::EndWhereTeardownMayHang(code);
     return code;

@@ -6,7 +6,7 @@ the window at its size and place; any size the window manager gives by a state o
 (maximised, one direction alone, tiled) is taken whole; leaving the state brings the stored
 size back at the old place; stay-on-top from the key and from the window manager, and, turned
 off while another window is active, the window above that one and the other still active;
-the error box's modality.
+the error box's modality; the user's time known from the map.
 After each check every pixel of the client area outside the controls is the face colour.
 Ends with a table of check × result.
 
@@ -226,6 +226,18 @@ class WindowManagerTest(unittest.TestCase):
             self.m.activate()
             SESSION.run(["xdotool", "key", "space"])
         self.stay_on_top_off_beside_another_window(press, pressing_activates=True)
+
+    def test_user_time_known_before_any_input(self):
+        """Where the window manager keeps up with the user's time is there from the map: made by
+        the first key instead, as Alt+F4's Alt, mutter watched that window only after it had
+        gone, and died of the error."""
+        supported = SESSION.run(["xprop", "-root", "_NET_SUPPORTED"]).stdout
+        own = SESSION.run(["xprop", "-id", str(self.m.wid), "_NET_WM_USER_TIME_WINDOW"]).stdout
+        if "_NET_WM_USER_TIME_WINDOW" in supported:
+            self.assertIn("window id #", own, "a window of its own for the user's time")
+        holder = int(own.split("#")[1], 16) if "#" in own else self.m.wid
+        self.assertIn("_NET_WM_USER_TIME(CARDINAL)",
+                      SESSION.run(["xprop", "-id", str(holder), "_NET_WM_USER_TIME"]).stdout)
 
     def test_error_box_is_modal(self):
         self.m.click("1", "/", "0", "=")
