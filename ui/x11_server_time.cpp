@@ -3,7 +3,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
-#include <QTimer>
 #include <QWidget>
 
 #include "x11_connection.h"
@@ -11,16 +10,12 @@
 namespace morvel::ui::x11 {
 namespace {
 
-// The server answers at once; this only outlasts one that never does.
-constexpr int kPatienceMs = 2000;
-
 // Shows the window after its first property notification, which it lets through to Qt: the
 // show is queued, so it comes once Qt has handled the notification and taken its time.
 class FirstShow : public QObject, public QAbstractNativeEventFilter {
 public:
     FirstShow(QWidget* window, xcb_window_t w) : QObject(window), window_(window), w_(w) {
         qGuiApp->installNativeEventFilter(this);
-        QTimer::singleShot(kPatienceMs, this, &FirstShow::Show);
     }
     ~FirstShow() override { qGuiApp->removeNativeEventFilter(this); }
 
@@ -55,13 +50,21 @@ void ShowWithServerTime(QWidget* window) {
         window->show();
         return;
     }
-    new FirstShow(window, w);
     // The ICCCM's way to a timestamp: appending nothing to a property, here the class Qt has
-    // set, still notifies with the server's time.
+    // set, still notifies with the server's time. The notification is certain once the append
+    // has been taken and Qt watches the window's properties; otherwise the window shows now.
     xcb_connection_t* c = Connection();
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 0,
-                        nullptr);
-    xcb_flush(c);
+    const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, w);
+    const xcb_void_cookie_t append = xcb_change_property_checked(
+        c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 0, nullptr);
+    const auto watched = Own(xcb_get_window_attributes_reply(c, attributes, nullptr));
+    const auto refused = Own(xcb_request_check(c, append));
+    if (refused || !watched || !(watched->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+        window->show();
+        return;
+    }
+    // Qt hands the notification on only from the event loop, so it cannot have passed yet.
+    new FirstShow(window, w);
 }
 
 }  // namespace morvel::ui::x11
