@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xsession import XSession  # noqa: E402
+from xsession import XSession, end_descendants_at_exit  # noqa: E402
 
 
 def google_benchmark(binary, repetitions, quick, env=None):
@@ -87,4 +87,5 @@ def main():
 
 
 if __name__ == "__main__":
+    end_descendants_at_exit()
     main()

@@ -10,7 +10,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from keypad import Keypad  # noqa: E402
-from xsession import XSession, wait_for  # noqa: E402
+from xsession import Stopped, XSession, end_descendants_at_exit, wait_for  # noqa: E402
 
 binary, keypad, shot = os.path.abspath(sys.argv[1]), Keypad(sys.argv[2]), os.path.abspath(sys.argv[3])
 # Generous: each wait ends on what it waits for, and a busy machine may be slow to give it.
@@ -96,15 +96,21 @@ def demo(x, proc):
 
 
 def main():
-    with XSession() as x:
-        proc = x.start([binary])
-        try:
-            code = demo(x, proc)
-        except Exception:
-            print(f"Morvel (pid {proc.pid}) said:\n{x.log_of(proc)}", file=sys.stderr)
-            raise
+    try:
+        with XSession() as x:
+            proc = x.start([binary])
+            try:
+                code = demo(x, proc)
+            except Exception:
+                print(f"Morvel (pid {proc.pid}) said:\n{x.log_of(proc)}", file=sys.stderr)
+                raise
+    except Stopped as e:
+        # Its X server, window manager, bus and Morvel are ended by now, its folder gone.
+        print(f"scripts/run: the demo was {e}; what it started is ended", file=sys.stderr)
+        return 1
     print(f"No display here: Morvel ran on a private X server. Screenshot: {shot}")
     return code
 
 
+end_descendants_at_exit()
 sys.exit(main())

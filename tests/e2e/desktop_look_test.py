@@ -22,7 +22,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
 from morvel_window import Morvel, ppm_pixels, window_pixels  # noqa: E402
-from xsession import XSession, wait_for  # noqa: E402
+from xsession import XSession, end_descendants_at_exit, wait_for  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(sys.argv.pop(1))
@@ -177,7 +177,11 @@ class Weston:
                  "--socket=morvel-look-wl", "--idle-time=0", f"--config={config}",
                  "--width=1280", "--height=1024"],
                 env=dict(session_env, **self.env), stdout=log, stderr=subprocess.STDOUT)
-        wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-look-wl")), "weston", 60)
+        try:
+            wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-look-wl")), "weston", 60)
+        except BaseException:
+            self.close()  # no one else holds it
+            raise
         self.shots = 0
         self.last_shot = None
 
@@ -496,4 +500,5 @@ class DesktopLookTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    end_descendants_at_exit()
     unittest.main(verbosity=2)

@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
 from morvel_window import Morvel as MorvelWindow  # noqa: E402
-from xsession import XSession  # noqa: E402
+from xsession import XSession, end_descendants_at_exit  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(sys.argv.pop(1))
@@ -428,4 +428,5 @@ class WindowTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    end_descendants_at_exit()
     unittest.main(verbosity=2)

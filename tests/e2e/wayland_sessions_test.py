@@ -115,7 +115,9 @@ class Bus:
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-wl-bus-")
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
-        self.env.update(HOME=self.tmp.name, XDG_RUNTIME_DIR=self.tmp.name, LANG="C.UTF-8")
+        self.env.update(HOME=self.tmp.name, XDG_RUNTIME_DIR=self.tmp.name, LANG="C.UTF-8",
+                        XDG_CONFIG_HOME=os.path.join(self.tmp.name, "config"))
+        self.env.update(xsession.pinned_portals(self.tmp.name, self.env["XDG_CONFIG_HOME"]))
         self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
                                         f"--address=unix:dir={self.tmp.name}"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -137,6 +139,18 @@ class Bus:
         self.daemon.stdout.close()
         unmount_under(self.tmp.name)
         self.tmp.cleanup()
+
+
+def ends_on_failure(init):
+    """A compositor's start that fails after its process started ends that process: no one
+    else holds it."""
+    def start(self, *args, **kw):
+        try:
+            init(self, *args, **kw)
+        except BaseException:
+            self.close()
+            raise
+    return start
 
 
 class Compositor:
@@ -161,18 +175,20 @@ class Compositor:
         return wait_for(line, what, 60)
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        if hasattr(self, "proc"):
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
         self.tmp.cleanup()
 
 
 class Weston(Compositor):
     """Headless weston with its XWayland module, one output of 1280×1024 logical pixels."""
 
+    @ends_on_failure
     def __init__(self, scale):
         super().__init__("morvel-weston-")
         self.log = os.path.join(self.tmp.name, "weston.log")
@@ -197,6 +213,7 @@ class Sway(Compositor):
     """Headless sway with XWayland, one output of 1280×1024 logical pixels, no borders: a
     lone window is tiled to the whole output."""
 
+    @ends_on_failure
     def __init__(self, scale):
         super().__init__("morvel-sway-")
         runtime = self.tmp.name
@@ -263,11 +280,20 @@ class Sway(Compositor):
 
 
 
+def kwin_major():
+    """The major version of the release's kwin, from its package ("4:5.27.5-..." on Debian 12):
+    its binary carries a file capability and may not run here as it is."""
+    said = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "kwin-wayland"],
+                          capture_output=True, text=True, check=True).stdout
+    return int(re.match(r"(?:\d+:)?(\d+)\.", said).group(1))
+
+
 class Kwin(Compositor):
     """kwin_wayland on a virtual output of 1280×1024 logical pixels, with XWayland, driven by
     its own shortcuts over the session bus. Its binary carries a file capability, which a
     process without it in its bounding set may not execute: a copy without it runs."""
 
+    @ends_on_failure
     def __init__(self, scale, decorated=True):
         super().__init__("morvel-kwin-")
         runtime = self.tmp.name
@@ -294,7 +320,9 @@ class Kwin(Compositor):
 
         self.env = dict(env, WAYLAND_DISPLAY="morvel-kw", DISPLAY=self.written(shown, "kwin's X display"))
         self.env.pop("KWIN_COMPOSE")
-        if scale != 1 and shutil.which("kscreen-doctor"):
+        # By the release's kwin, never by what else is installed: Debian 12's kscreen-doctor
+        # (with Plasma's packages) waits there for services a bare kwin lacks.
+        if scale != 1 and kwin_major() >= 6:
             self.scale_to(scale)
 
     def scale_to(self, scale):
@@ -356,6 +384,7 @@ class Mutter(Compositor):
     started on demand, as a launcher's environment names it (XAUTHORITY included); tiled and
     maximised by its own key bindings."""
 
+    @ends_on_failure
     def __init__(self, scale):
         super().__init__("morvel-mutter-")
         runtime = self.tmp.name
@@ -997,6 +1026,7 @@ class WaylandSessionTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    xsession.end_descendants_at_exit()
     if COMPOSITOR != "weston" and os.geteuid() == 0:
         as_nobody()
     unittest.main(verbosity=2)

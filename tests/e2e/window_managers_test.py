@@ -19,7 +19,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
 from morvel_window import SIZE_KEYBOARD, Morvel  # noqa: E402
-from xsession import XSession  # noqa: E402
+from xsession import XSession, end_descendants_at_exit  # noqa: E402
 
 WM = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -257,4 +257,5 @@ class WindowManagerTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    end_descendants_at_exit()
     unittest.main(verbosity=2)

@@ -4,8 +4,14 @@ own, with a private HOME and XDG folders (the window managers write their settin
 all started here and ended by their process ids. What the session bus starts on demand runs
 in the bus's own process group, which is ended with it.
 
-    with XSession(wm="xfwm4") as x: ...      # openbox (the default), xfwm4, mutter, kwin or None"""
+    with XSession(wm="xfwm4") as x: ...      # openbox (the default), xfwm4, mutter, kwin or None
+
+A script that starts sessions calls end_descendants_at_exit() first: then nothing it started
+outlives it, whether a row fails, the script raises, or it is sent SIGINT, SIGTERM or SIGHUP."""
+import atexit
+import ctypes
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -37,6 +43,88 @@ d.flush()
 while True:
     d.next_event()
 """
+
+
+class Stopped(KeyboardInterrupt):
+    """A signal that ends the script: a KeyboardInterrupt, so that the test runner lets it
+    through (it records any other exception as a test's error and goes on) and every
+    session's close runs on the way out."""
+
+
+def descendants():
+    """The process ids whose parent chain leads to this process."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+    found, frontier = [], [os.getpid()]
+    while frontier:
+        children = [pid for pid, parent in parents.items() if parent in frontier]
+        found += children
+        frontier = children
+    return found
+
+
+def end_descendants():
+    """Ends every process still descended from this one, by its process id: SIGTERM, five
+    seconds, then SIGKILL; each reaped."""
+    for sig, patience in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+        for pid in descendants():
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        end = time.monotonic() + patience
+        while time.monotonic() < end and descendants():
+            try:
+                while os.waitpid(-1, os.WNOHANG)[0] > 0:
+                    pass
+            except ChildProcessError:
+                pass
+            time.sleep(0.05)
+        if not descendants():
+            return
+
+
+def end_descendants_at_exit():
+    """Makes this process the subreaper of all it starts (a daemon that detaches from its
+    parent, such as what a bus starts on demand, stays within reach), turns SIGINT, SIGTERM and
+    SIGHUP into Stopped, and ends what is left at exit."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+    def stop(signum, frame):
+        # Once: a second signal must not cut the unwinding short.
+        for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(s, signal.SIG_IGN)
+        raise Stopped(f"stopped by {signal.Signals(signum).name}")
+    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(s, stop)
+    atexit.register(end_descendants)
+
+
+PORTALS = "/usr/share/xdg-desktop-portal/portals"
+
+
+def pinned_portals(folder, config_home, backends=("gtk",)):
+    """The environment in which the desktop portal, started on demand by a session's bus, uses
+    only the named backends (by default GTK's, which the install list brings), whatever other
+    desktops' backends the machine has: a folder with their descriptions alone, and a portal
+    configuration in the session's own settings that names them."""
+    portals = os.path.join(folder, "portals")
+    os.makedirs(portals, exist_ok=True)
+    for backend in backends:
+        if os.path.exists(os.path.join(PORTALS, backend + ".portal")):
+            shutil.copy(os.path.join(PORTALS, backend + ".portal"), portals)
+    settings = os.path.join(config_home, "xdg-desktop-portal")
+    os.makedirs(settings, exist_ok=True)
+    with open(os.path.join(settings, "portals.conf"), "w") as f:
+        f.write("[preferred]\ndefault=" + ";".join(backends) + "\n")
+    return {"XDG_DESKTOP_PORTAL_DIR": portals}
 
 
 def unmount_under(folder):
@@ -114,6 +202,7 @@ class XSession:
                         XDG_DATA_HOME=os.path.join(home, "data"),
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1", LANG="C.UTF-8")
         self.env.update(env)
+        self.env.update(pinned_portals(home, self.env["XDG_CONFIG_HOME"]))
         for monitor in monitors or []:
             self.run_ok(["xrandr", "--setmonitor", *monitor.split()])
         # Its socket in the session's own folder, not in the shared /tmp.

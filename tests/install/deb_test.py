@@ -17,7 +17,7 @@ import tarfile
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import XSession  # noqa: E402
+from xsession import XSession, end_descendants_at_exit  # noqa: E402
 
 SKIP = 77
 PROGRAMS = ["usr/bin/morvel", "usr/bin/morvel-replay"]
@@ -187,4 +187,5 @@ def main():
 
 
 if __name__ == "__main__":
+    end_descendants_at_exit()
     sys.exit(main())
