@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "application.h"
+#include "display_guard.h"
 #include "handler_guard.h"
 #include "main_window.h"
 #include "platform_choice.h"
@@ -18,7 +19,9 @@ int main(int, char** argv) {
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     morvel::app::ChoosePlatform();
+    morvel::app::DisplayGuard display;
     morvel::app::Application application(qtArgc, qtArgv);
+    display.Release();
     shutdown.EndTheLoopOnSignal();
     std::unique_ptr<morvel::ui::MainWindow> window;
     morvel::ui::Guarded([&] { window = std::make_unique<morvel::ui::MainWindow>(); });

@@ -284,6 +284,28 @@ class WindowTest(unittest.TestCase):
         m.proc.send_signal(signal.SIGTERM)
         self.assertEqual(m.proc.wait(timeout=20), 0)
 
+    def test_no_display_to_reach_is_said_in_one_line(self):
+        """An ssh session or su keeps a DISPLAY it cannot reach; or there is none at all. The
+        program says which it tried, in one line, and ends with 1 (not Qt's abort)."""
+        runtime = tempfile.mkdtemp(prefix="morvel-nodisplay-")
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET")}
+        base["XDG_RUNTIME_DIR"] = runtime
+        for name, env, said in (
+                ("an X display nobody serves", dict(DISPLAY=":987"), "DISPLAY=:987, WAYLAND_DISPLAY not set"),
+                ("no display at all", {}, "DISPLAY not set, WAYLAND_DISPLAY not set"),
+                ("neither a compositor nor an X server", dict(DISPLAY=":987", WAYLAND_DISPLAY="none-here"),
+                 "DISPLAY=:987, WAYLAND_DISPLAY=none-here"),
+                ("the X platform asked for", dict(DISPLAY=":987", QT_QPA_PLATFORM="xcb"),
+                 "DISPLAY=:987, WAYLAND_DISPLAY not set")):
+            with self.subTest(name):
+                run = subprocess.run([MORVEL], env=dict(base, **env), capture_output=True, text=True,
+                                     timeout=60)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr.splitlines(),
+                                 [f"morvel: no display could be reached to show the window ({said})"])
+        os.rmdir(runtime)
+
     def test_keys_through_the_accessibility_bus(self):
         m = Morvel()
         try:
