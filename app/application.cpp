@@ -50,6 +50,13 @@ QWidget* OwnerWindow() {
     return nullptr;
 }
 
+// KDE's colour scheme reaches the toolkit's palette through its platform theme, which Qt
+// takes in a session that names KDE; a palette of the theme's own differs from the style's.
+bool PaletteIsKdeScheme(const QPalette& toolkit, const QStyle* style) {
+    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").toUpper().split(':');
+    return desktops.contains("KDE") && toolkit != style->standardPalette();
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -93,7 +100,7 @@ void Application::ApplyLook() {
         setStyle(framed_ ? new ui::HighContrastStyle(base) : base);
     }
     const QPalette toolkit = palette();
-    const QPalette chosen = PaletteForLook(look, toolkit);
+    const QPalette chosen = PaletteForLook(look, toolkit, PaletteIsKdeScheme(toolkit, style()));
     palette_chosen_ = chosen != toolkit;
     if (palette_chosen_) setPalette(chosen);
 }

@@ -86,12 +86,13 @@ bool IsDark(const QPalette& palette) {
            Luminance(palette.color(QPalette::WindowText));
 }
 
-QPalette PaletteForLook(const Look& look, const QPalette& toolkit) {
+QPalette PaletteForLook(const Look& look, const QPalette& toolkit, bool desktop_scheme) {
     if (look.high_contrast) {
         const bool dark = look.scheme == ColorScheme::Dark ||
                           (look.scheme == ColorScheme::NoPreference && IsDark(toolkit));
         return PaletteOf(dark ? kHighContrastDark : kHighContrast);
     }
+    if (desktop_scheme) return toolkit;
     if (look.scheme == ColorScheme::Dark && !IsDark(toolkit)) return PaletteOf(kGnomeDark);
     return toolkit;
 }

@@ -11,7 +11,11 @@
 
 namespace morvel::app {
 
-QPalette PaletteForLook(const Look& look, const QPalette& toolkit);
+// A desktop's colour scheme (KDE's, handed over by the toolkit's platform theme) is the user's
+// own choice of colours and stands for light and dark alike: that desktop's portal derives its
+// dark preference from the scheme, and may still report the one before. High contrast, an
+// accessibility setting, still replaces it.
+QPalette PaletteForLook(const Look& look, const QPalette& toolkit, bool desktop_scheme);
 
 // The contrast ratio of two colours, 1 to 21, as accessibility guidelines measure it.
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -542,32 +542,44 @@ void AppTest::paletteForLook_data() {
     QTest::addColumn<int>("scheme");
     QTest::addColumn<bool>("highContrast");
     QTest::addColumn<bool>("toolkitDark");
-    QTest::addColumn<QColor>("face");  // invalid: the toolkit's palette, untouched
+    QTest::addColumn<bool>("desktopScheme");  // the toolkit's palette is KDE's scheme
+    QTest::addColumn<QColor>("face");         // invalid: the toolkit's palette, untouched
     const auto none = static_cast<int>(app::ColorScheme::NoPreference);
     const auto dark = static_cast<int>(app::ColorScheme::Dark);
     const auto light = static_cast<int>(app::ColorScheme::Light);
-    QTest::newRow("nothing asked: the toolkit's") << none << false << false << QColor();
-    QTest::newRow("light asked: the toolkit's") << light << false << false << QColor();
+    QTest::newRow("nothing asked: the toolkit's") << none << false << false << false << QColor();
+    QTest::newRow("light asked: the toolkit's") << light << false << false << false << QColor();
     QTest::newRow("dark asked, a light toolkit: GNOME's dark")
-        << dark << false << false << QColor(0x24, 0x24, 0x24);
+        << dark << false << false << false << QColor(0x24, 0x24, 0x24);
     QTest::newRow("dark asked, a dark scheme already: the scheme's")
-        << dark << false << true << QColor();
-    QTest::newRow("light asked, a dark scheme: the scheme's") << light << false << true << QColor();
-    QTest::newRow("high contrast") << none << true << false << QColor(Qt::white);
-    QTest::newRow("high contrast, dark asked") << dark << true << false << QColor(Qt::black);
-    QTest::newRow("high contrast on a dark scheme") << none << true << true << QColor(Qt::black);
+        << dark << false << true << false << QColor();
+    QTest::newRow("light asked, a dark scheme: the scheme's")
+        << light << false << true << false << QColor();
+    QTest::newRow("high contrast") << none << true << false << false << QColor(Qt::white);
+    QTest::newRow("high contrast, dark asked")
+        << dark << true << false << false << QColor(Qt::black);
+    QTest::newRow("high contrast on a dark scheme")
+        << none << true << true << false << QColor(Qt::black);
     QTest::newRow("high contrast, light asked, on a dark scheme")
-        << light << true << true << QColor(Qt::white);
+        << light << true << true << false << QColor(Qt::white);
+    // KDE's portal may still ask for dark just after a light scheme was applied: the scheme's.
+    QTest::newRow("dark asked, a light KDE scheme: the scheme's")
+        << dark << false << false << true << QColor();
+    QTest::newRow("light asked, a dark KDE scheme: the scheme's")
+        << light << false << true << true << QColor();
+    QTest::newRow("high contrast on a KDE scheme")
+        << none << true << false << true << QColor(Qt::white);
 }
 
 void AppTest::paletteForLook() {
     QFETCH(int, scheme);
     QFETCH(bool, highContrast);
     QFETCH(bool, toolkitDark);
+    QFETCH(bool, desktopScheme);
     QFETCH(QColor, face);
     const QPalette toolkit = ToolkitPalette(toolkitDark);
-    const QPalette chosen =
-        app::PaletteForLook({static_cast<app::ColorScheme>(scheme), highContrast}, toolkit);
+    const QPalette chosen = app::PaletteForLook(
+        {static_cast<app::ColorScheme>(scheme), highContrast}, toolkit, desktopScheme);
     if (!face.isValid()) {
         QVERIFY(chosen == toolkit);
         return;

@@ -359,16 +359,28 @@ class DesktopLookTest(unittest.TestCase):
     def test_a_kde_scheme_stands(self):
         """KDE's colour scheme, which the toolkit reads itself, in a session that names KDE
         first: its colours, then another scheme applied while it runs; and still its own where
-        GNOME's portal asks for dark as well."""
+        GNOME's portal asks for dark as well. Under GTK's portal backend, and under KDE's own,
+        which a Plasma desktop has and which asks for dark itself where the scheme is dark."""
+        for portal in ("gtk", "kde"):
+            with self.subTest(portal=portal):
+                self.kde_rows(portal)
+
+    def kde_rows(self, portal):
         x = XSession(env=dict(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="KDE:GNOME",
-                              KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true"))
+                              KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true"), portals=(portal,))
         try:
+            self.assertTrue(os.path.exists(os.path.join(x.env["XDG_DESKTOP_PORTAL_DIR"], portal + ".portal")),
+                            f"the {portal} portal backend is installed")
             os.makedirs(x.env["XDG_CONFIG_HOME"], exist_ok=True)
             with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
                 f.write(KDE_DARK)
-            for name, settings in (("KDE dark scheme", []), ("KDE dark scheme, dark asked", DARK)):
+            # KDE's backend serves no GNOME setting: its own preference follows the scheme.
+            rows = [("KDE dark scheme", [])] + ([("KDE dark scheme, dark asked", DARK)] if portal == "gtk" else [])
+            for name, settings in rows:
+                name += "" if portal == "gtk" else ", KDE's portal"
                 with self.subTest(name):
-                    self.set_look(settings, x)
+                    if portal == "gtk":
+                        self.set_look(settings, x)
                     m = Morvel(x, MORVEL, KEYPAD, accessible=False)
                     try:
                         # The portal answers after the start: a moment for a palette to come.
@@ -381,7 +393,7 @@ class DesktopLookTest(unittest.TestCase):
                                         f"the text {hexed(glyph)}")
                         box = self.error_box_face(m)
                         self.assertEqual(box, KDE_WINDOW, "the error box's face")
-                        shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "") + ".png")
+                        shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "").replace("'", "") + ".png")
                         live = "-"
                         if not settings:
                             # Another scheme applied while it runs: KDE writes it, and the

@@ -159,23 +159,25 @@ def wait_for(predicate, what, timeout=20.0, proc=None):
 
 
 class XSession:
-    def __init__(self, width=1024, height=768, dpi=96, wm="openbox", monitors=None, env=None):
+    def __init__(self, width=1024, height=768, dpi=96, wm="openbox", monitors=None, env=None,
+                 portals=("gtk",)):
         """monitors: a list of xrandr --setmonitor arguments, such as
         ["M1 1280/338x1024/271+0+0 screen", "M2 1280/169x1024/135+1280+0 none"].
         env: variables of the session as a desktop's would have them, set before its bus starts
-        (what the bus starts on demand has them too)."""
+        (what the bus starts on demand has them too).
+        portals: the desktop portal's backends, by name (pinned_portals)."""
         self.procs = []
         self.groups = []  # process groups ended as a whole
         self.logs = {}  # process id -> the file its output goes to
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-x-")
         try:
-            self._start(width, height, dpi, wm, monitors, env or {})
+            self._start(width, height, dpi, wm, monitors, env or {}, portals)
         except BaseException:
             # A set-up that fails midway ends what it had started: no one else will.
             self.close()
             raise
 
-    def _start(self, width, height, dpi, wm, monitors, env):
+    def _start(self, width, height, dpi, wm, monitors, env, portals):
         home = self.tmp.name
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
@@ -202,7 +204,7 @@ class XSession:
                         XDG_DATA_HOME=os.path.join(home, "data"),
                         QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1", LANG="C.UTF-8")
         self.env.update(env)
-        self.env.update(pinned_portals(home, self.env["XDG_CONFIG_HOME"]))
+        self.env.update(pinned_portals(home, self.env["XDG_CONFIG_HOME"], portals))
         for monitor in monitors or []:
             self.run_ok(["xrandr", "--setmonitor", *monitor.split()])
         # Its socket in the session's own folder, not in the shared /tmp.
