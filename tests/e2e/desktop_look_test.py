@@ -22,7 +22,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from keypad import Keypad  # noqa: E402
 from morvel_window import Morvel, ppm_pixels, window_pixels  # noqa: E402
-from xsession import XSession, end_descendants_at_exit, wait_for  # noqa: E402
+from xsession import XSession, end_descendants_at_exit, ends_on_failure, wait_for  # noqa: E402
 
 MORVEL = os.path.abspath(sys.argv.pop(1))
 KEYPAD = Keypad(sys.argv.pop(1))
@@ -163,6 +163,7 @@ class Weston:
     """Headless weston drawing with its software renderer on a black ground with no panel, its
     screenshots allowed (its debug protocols), on the session's bus; ended by its process id."""
 
+    @ends_on_failure
     def __init__(self, session_env):
         self.tmp = tempfile.TemporaryDirectory(prefix="morvel-look-weston-")
         os.chmod(self.tmp.name, 0o700)
@@ -177,11 +178,7 @@ class Weston:
                  "--socket=morvel-look-wl", "--idle-time=0", f"--config={config}",
                  "--width=1280", "--height=1024"],
                 env=dict(session_env, **self.env), stdout=log, stderr=subprocess.STDOUT)
-        try:
-            wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-look-wl")), "weston", 60)
-        except BaseException:
-            self.close()  # no one else holds it
-            raise
+        wait_for(lambda: os.path.exists(os.path.join(self.tmp.name, "morvel-look-wl")), "weston", 60)
         self.shots = 0
         self.last_shot = None
 

@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessible_tree import application_of, nodes_of  # noqa: E402
 from keypad import Keypad  # noqa: E402
 import xsession  # noqa: E402
-from xsession import PLAIN_WINDOW, unmount_under  # noqa: E402
+from xsession import PLAIN_WINDOW, ends_on_failure, unmount_under  # noqa: E402
 
 COMPOSITOR = sys.argv.pop(1)
 MORVEL = os.path.abspath(sys.argv.pop(1))
@@ -139,18 +139,6 @@ class Bus:
         self.daemon.stdout.close()
         unmount_under(self.tmp.name)
         self.tmp.cleanup()
-
-
-def ends_on_failure(init):
-    """A compositor's start that fails after its process started ends that process: no one
-    else holds it."""
-    def start(self, *args, **kw):
-        try:
-            init(self, *args, **kw)
-        except BaseException:
-            self.close()
-            raise
-    return start
 
 
 class Compositor:

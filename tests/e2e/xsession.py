@@ -107,6 +107,18 @@ def end_descendants_at_exit():
     atexit.register(end_descendants)
 
 
+def ends_on_failure(init):
+    """For the __init__ of a server's holder (a compositor): a start that fails after the
+    server's process started ends it through the holder's close, since no one else holds it."""
+    def start(self, *args, **kw):
+        try:
+            init(self, *args, **kw)
+        except BaseException:
+            self.close()
+            raise
+    return start
+
+
 PORTALS = "/usr/share/xdg-desktop-portal/portals"
 
 
