@@ -587,7 +587,7 @@ void AppTest::paletteForLook() {
     QCOMPARE(chosen.color(QPalette::Window), face);
     QCOMPARE(chosen.color(QPalette::Button).lightness() < 128, face.lightness() < 128);
     // Every text readable on its ground, 7:1 where high contrast is asked for; a disabled
-    // text too, there.
+    // text too, there, also on the key face the style draws a shade (2 %) off its ground.
     const double least = highContrast ? 7.0 : 4.5;
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         if (group == QPalette::Disabled && !highContrast) continue;
@@ -596,8 +596,10 @@ void AppTest::paletteForLook() {
                                            {QPalette::Text, QPalette::Base},
                                            {QPalette::HighlightedText, QPalette::Highlight},
                                            {QPalette::ToolTipText, QPalette::ToolTipBase}}) {
-            const double ratio =
-                app::ContrastRatio(chosen.color(group, text), chosen.color(group, ground));
+            const QColor face = chosen.color(group, ground);
+            const QColor shaded = face.lightness() > 128 ? face.darker(102) : face.lighter(102);
+            const double ratio = app::ContrastRatio(
+                chosen.color(group, text), group == QPalette::Disabled ? shaded : face);
             QVERIFY2(ratio >= least, qPrintable(QStringLiteral("role %1 on %2, group %3: %4:1")
                                                     .arg(text)
                                                     .arg(ground)

@@ -287,12 +287,23 @@ class DesktopLookTest(unittest.TestCase):
         except TimeoutError as e:
             raise AssertionError(f"{e}; it is {hexed(pixels().at(2, top + 2))}") from None
 
-    def error_box_face(self, m):
-        """The error box's face, opened by 1 / 0 =; the box closed again with Enter."""
+    def greyed_key(self, m):
+        """A key's text and face as drawn while the error box greys it."""
+        pixels = Pixels(m.x, m.wid)
+        seven = KEYPAD.keys["7"]["rect"]
+        key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
+        face = pixels.at(key[0] + key[2] // 4, key[1] + 3)
+        return pixels.farthest(key, face), face
+
+    def error_box_face(self, m, greyed=None):
+        """The error box's face, opened by 1 / 0 =; the box closed again with Enter. With a
+        list for greyed, a key's text and face behind the box go into it."""
         m.click("1", "/", "0", "=")
         box = wait_for(lambda: [w for w in m.x.windows_of(m.proc.pid) if w != m.wid], "the error box", 30)[0]
         time.sleep(0.5)
         face = Pixels(m.x, box).at(3, 3)
+        if greyed is not None:
+            greyed[:] = self.greyed_key(m)
         m.x.run(["xdotool", "key", "Return"])
         wait_for(lambda: m.x.windows_of(m.proc.pid) == [m.wid], "the box closed", 30)
         return face
@@ -328,8 +339,12 @@ class DesktopLookTest(unittest.TestCase):
             if high_contrast:
                 self.assertGreaterEqual(contrast(glyph, face), 7, "the text against the face")
                 self.assertGreaterEqual(contrast(frame, face), 7, f"the key's frame {hexed(frame)}")
-            box = self.error_box_face(m)
+            greyed = []
+            box = self.error_box_face(m, greyed)
             self.assertEqual(box, face, "the error box's face")
+            if high_contrast:
+                self.assertGreaterEqual(contrast(*greyed), 7, "a greyed key's text {} on {}".format(
+                    *map(hexed, greyed)))
             menu, menu_frame = self.menu_face(m)
             self.assertLess(abs(luminance(menu) - luminance(face)), 0.2, f"the menu's face {hexed(menu)}")
             if high_contrast:
@@ -347,8 +362,8 @@ class DesktopLookTest(unittest.TestCase):
                 live = f"to dark in {time.monotonic() - changed:.1f} s"
             self.assertEqual(m.lines(), lines, "the calculation through the change")
             self.results.append(f"{name:27} {hexed(face)} {hexed(glyph)} {hexed(frame)} "
-                                f"{contrast(frame, face):4.1f}:1 {hexed(box)} {hexed(menu)} "
-                                f"{hexed(menu_frame)}; {live}; {shot}")
+                                f"{contrast(frame, face):4.1f}:1 {hexed(box)} greyed {hexed(greyed[0])} "
+                                f"{contrast(*greyed):4.1f}:1 {hexed(menu)} {hexed(menu_frame)}; {live}; {shot}")
         finally:
             self.assertEqual(m.close(), 0)
 
