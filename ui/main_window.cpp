@@ -126,7 +126,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // and its next press switches from the real state.
     sizeKeeper_ = new WindowSizeKeeper(this, storedSize_, [this](bool keptAbove) {
         if (keptAbove == staysOnTop_) return;
-        SetStaysOnTop(keptAbove);
+        FollowStaysOnTop(keptAbove);
         ShowStayOnTopState();
     });
     // Where nothing keeps a window above, the key says so rather than show a state it cannot
@@ -301,9 +301,24 @@ void MainWindow::SetStaysOnTop(bool onTop) {
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
     // Through the native window, so that only the stacking state changes; the widget's
     // own flags are kept in step without re-creating it.
-    if (QWindow* window = windowHandle()) window->setFlags(flags);
+    if (QWindow* window = windowHandle()) {
+        if (onTop) x11::RequestLeaveBelow(window);
+        // Qt asks only for a change of the native window's flags, which still read as last
+        // asked where the window manager changed the state itself since.
+        Qt::WindowFlags asked = window->flags();
+        asked.setFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (window->flags() == asked) window->setFlags(asked ^ Qt::WindowStaysOnTopHint);
+        window->setFlags(asked);
+    }
     overrideWindowFlags(flags);
     staysOnTop_ = onTop;
+}
+
+// The window manager's own change: taken as it is, nothing asked back. A reading may come
+// between two of the window manager's steps for a press; asking then would undo the press.
+void MainWindow::FollowStaysOnTop(bool keptAbove) {
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, keptAbove));
+    staysOnTop_ = keptAbove;
 }
 
 void MainWindow::ShowStayOnTopState() {

@@ -43,6 +43,7 @@ private:
     void BuildMenu();
     void PressKey(Key key);
     void ToggleStayOnTop();
+    void FollowStaysOnTop(bool keptAbove);
     void SetLine(DisplayLine* line, const QString& text);
     void ShowStayOnTopState();
     void ReturnFocusFromMenuBar();

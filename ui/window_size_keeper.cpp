@@ -48,12 +48,17 @@ void WindowSizeKeeper::Changed(x11::Change change) {
     QMetaObject::invokeMethod(this, &WindowSizeKeeper::Follow, Qt::QueuedConnection);
 }
 
-// Read as the state's change arrives, before any later key can be pressed.
+// Read as the state's change arrives, before any later key can be pressed. A change of either
+// stacking layer is told, so that the key hears the truth after a request the window manager
+// answered otherwise (one that took the window out of below but not above). A change of
+// anything else is not: it may come before the window manager has handled a press.
 void WindowSizeKeeper::FollowKeptAbove() {
     Guarded([this] {
         const std::optional<x11::WindowFacts> facts = x11::ReadFacts(window_->windowHandle());
-        if (!facts || facts->keptAbove == keptAbove_) return;
-        keptAbove_ = facts->keptAbove;
+        if (!facts) return;
+        const std::pair layers{facts->keptAbove, facts->keptBelow};
+        if (layers == layers_) return;
+        layers_ = layers;
         keptAboveChanged_(facts->keptAbove);
     });
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -44,7 +45,8 @@ private:
     std::unique_ptr<x11::WindowWatch> watch_;
     std::unique_ptr<x11::ResizeFunction> resizeFunction_;
     bool checkQueued_ = false;
-    bool keptAbove_ = false;  // as the server said last; a window starts not above
+    // Above and below, as the server said last; a window starts in neither.
+    std::pair<bool, bool> layers_{false, false};
     // In the server's device pixels.
     std::optional<QRect> lastSeen_;  // the geometry the server reported last
     std::optional<QPoint> place_;    // where the window keeps its fixed size

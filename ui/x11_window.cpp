@@ -12,12 +12,13 @@ namespace morvel::ui::x11 {
 namespace {
 
 struct Atoms {
-    xcb_atom_t state, above, maxVert, maxHorz, fullscreen, hidden, frameExtents;
+    xcb_atom_t state, above, below, maxVert, maxHorz, fullscreen, hidden, frameExtents;
 };
 
 const Atoms& StateAtoms(xcb_connection_t* c) {
     static const Atoms atoms{Atom(c, "_NET_WM_STATE"),
                              Atom(c, "_NET_WM_STATE_ABOVE"),
+                             Atom(c, "_NET_WM_STATE_BELOW"),
                              Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
                              Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
                              Atom(c, "_NET_WM_STATE_FULLSCREEN"),
@@ -49,6 +50,7 @@ std::optional<WindowFacts> ReadFacts(QWindow* window) {
         const int n = xcb_get_property_value_length(state.get()) / 4;
         for (int i = 0; i < n; ++i) {
             facts.keptAbove |= atoms[i] == a.above;
+            facts.keptBelow |= atoms[i] == a.below;
             facts.sizedByWindowManager |=
                 atoms[i] == a.maxVert || atoms[i] == a.maxHorz || atoms[i] == a.fullscreen;
             facts.minimised |= atoms[i] == a.hidden;
@@ -162,6 +164,25 @@ std::optional<xcb_window_t> TopOrdinaryWindow(xcb_connection_t* c, xcb_window_t 
 }
 
 }  // namespace
+
+void RequestLeaveBelow(QWindow* window) {
+    const xcb_window_t w = XWindow(window);
+    if (w == XCB_WINDOW_NONE) return;
+    xcb_connection_t* c = Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = StateAtoms(c).state;
+    message.data.data32[0] = 0;  // remove
+    message.data.data32[1] = StateAtoms(c).below;
+    message.data.data32[3] = 2;  // from the user's own act, as a pager sends it
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
 
 bool RequestTopOfLayer(QWindow* window) {
     const xcb_window_t w = XWindow(window);

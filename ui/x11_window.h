@@ -24,6 +24,7 @@ struct WindowFacts {
     bool sizedByWindowManager = false;
     bool minimised = false;
     bool keptAbove = false;   // _NET_WM_STATE_ABOVE
+    bool keptBelow = false;   // _NET_WM_STATE_BELOW
     bool buttonHeld = false;  // a mouse button is down: a drag, maybe of the frame, goes on
     QMargins frameExtents;    // _NET_FRAME_EXTENTS (zero where the window manager sets none)
 };
@@ -38,6 +39,10 @@ std::optional<bool> WindowManagerKeepsAbove();
 // Asks the window manager for this geometry (client window, root coordinates, device pixels),
 // straight from the X server, whatever Qt believes; Qt follows what the server then reports.
 void RequestGeometry(QWindow* window, const QRect& geometry);
+
+// Asks the window manager to take the window out of the layer kept below. Before asking for
+// the one above: Qt asks for that first, and xfwm4 ignores it for a window kept below.
+void RequestLeaveBelow(QWindow* window);
 
 // Asks the window manager to put the window at the top of its layer, without activating it:
 // by _NET_RESTACK_WINDOW, else by a synthetic configure request above the topmost ordinary

@@ -598,8 +598,8 @@ void AppTest::paletteForLook() {
                                            {QPalette::ToolTipText, QPalette::ToolTipBase}}) {
             const QColor face = chosen.color(group, ground);
             const QColor shaded = face.lightness() > 128 ? face.darker(102) : face.lighter(102);
-            const double ratio = app::ContrastRatio(
-                chosen.color(group, text), group == QPalette::Disabled ? shaded : face);
+            const double ratio = app::ContrastRatio(chosen.color(group, text),
+                                                    group == QPalette::Disabled ? shaded : face);
             QVERIFY2(ratio >= least, qPrintable(QStringLiteral("role %1 on %2, group %3: %4:1")
                                                     .arg(text)
                                                     .arg(ground)

@@ -180,6 +180,35 @@ class WindowManagerTest(unittest.TestCase):
         SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in self.m.state(), "not above")
         self.back_at_its_size_and_place("stay-on-top switched")
 
+    def test_stay_on_top_from_below(self):
+        """Kept below from the window manager's menu (the request a pager makes), then one
+        press: above, and the key says so; the key never reads a state the window lacks."""
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,below"])
+        SESSION.wait_for(lambda: "_NET_WM_STATE_BELOW" in self.m.state(), "kept below")
+        self.assertEqual(self.m.stay_on_top_key(), "通常")
+        self.m.click("通常")
+        above = lambda: "_NET_WM_STATE_ABOVE" in self.m.state()  # noqa: E731
+        try:
+            SESSION.wait_for(above, "above, from one press")
+        finally:  # whatever the window manager made of the press, the key tells it
+            self.m.x.wait_for(lambda: self.m.stay_on_top_key() == ("固定中" if above() else "通常"),
+                              "the key to tell the state")
+        self.assertNotIn("_NET_WM_STATE_BELOW", self.m.state())
+        # From above straight to below, as the menu's "always below" goes: the key follows,
+        # and one press brings it above again.
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "remove,above"])
+        SESSION.run(["wmctrl", "-ir", hex(self.m.wid), "-b", "add,below"])
+        SESSION.wait_for(lambda: "_NET_WM_STATE_BELOW" in self.m.state(), "kept below again")
+        self.m.x.wait_for(lambda: self.m.stay_on_top_key() == "通常", "the key to read 通常")
+        self.m.click("通常")
+        SESSION.wait_for(lambda: "_NET_WM_STATE_ABOVE" in self.m.state(), "above again, from one press")
+        self.m.x.wait_for(lambda: self.m.stay_on_top_key() == "固定中", "the key to read 固定中 again")
+        self.m.click("通常")  # its place
+        SESSION.wait_for(lambda: not {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_ABOVE"} & set(
+            self.m.state().replace(",", " ").split()), "an ordinary window again")
+        self.m.x.wait_for(lambda: self.m.stay_on_top_key() == "通常", "the key to read 通常")
+        self.back_at_its_size_and_place("kept below and above")
+
     def active(self):
         out = SESSION.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
         return int(out.split("#")[1].split(",")[0], 16) if "#" in out else 0
