@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <new>
+#include <utility>
 
 #include "app_title.h"
 #include "desktop_look.h"
@@ -18,6 +19,7 @@
 #include "form_layout.h"
 #include "handler_guard.h"
 #include "high_contrast_style.h"
+#include "kde_scheme.h"
 #include "look_palette.h"
 #include "main_window.h"
 #include "regional_settings.h"
@@ -50,13 +52,6 @@ QWidget* OwnerWindow() {
     return nullptr;
 }
 
-// KDE's colour scheme reaches the toolkit's palette through its platform theme, which Qt
-// takes in a session that names KDE; a palette of the theme's own differs from the style's.
-bool PaletteIsKdeScheme(const QPalette& toolkit, const QStyle* style) {
-    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").toUpper().split(':');
-    return desktops.contains("KDE") && toolkit != style->standardPalette();
-}
-
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -75,6 +70,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     connect(theme_.get(), &XSettingsTheme::ThemeNameChanged, look_.get(),
             &DesktopLook::TakeThemeName);
     if (const std::optional<QString> theme = theme_->Watch()) look_->TakeThemeName(*theme);
+    // KDE's scheme as KDE's programs show it from the first frame, whatever the portal says.
+    kde_session_ = IsKdeSession();
+    if (kde_session_) {
+        // The portal republishes a changed group key by key: one look at the file for them.
+        connect(look_.get(), &DesktopLook::KdeGlobalsChanged, this, [this] {
+            if (std::exchange(kde_look_queued_, true)) return;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    kde_look_queued_ = false;
+                    ApplyLook();
+                },
+                Qt::QueuedConnection);
+        });
+        ApplyLook();
+    }
     installEventFilter(this);
 }
 
@@ -82,7 +93,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
     // A new theme (a KDE colour scheme, a GTK theme) changes the toolkit's palette, which a
     // palette of ours hides: choose again. Qt tells every window of one change in turn; the
     // first of them stands for the change.
-    if (event->type() == QEvent::ThemeChange && look_->Current() != Look{} &&
+    if (event->type() == QEvent::ThemeChange && (kde_session_ || look_->Current() != Look{}) &&
         watched == allWindows().value(0)) {
         ApplyLook();
     }
@@ -100,7 +111,10 @@ void Application::ApplyLook() {
         setStyle(framed_ ? new ui::HighContrastStyle(base) : base);
     }
     const QPalette toolkit = palette();
-    const QPalette chosen = PaletteForLook(look, toolkit, PaletteIsKdeScheme(toolkit, style()));
+    // Read again at each change: Qt's copy may be the scheme before (kde_scheme.h).
+    const QPalette chosen = kde_session_
+                                ? PaletteForLook(look, KdeSchemePalette(KdeGlobalsFiles()), true)
+                                : PaletteForLook(look, toolkit, false);
     palette_chosen_ = chosen != toolkit;
     if (palette_chosen_) setPalette(chosen);
 }

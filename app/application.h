@@ -41,7 +41,9 @@ private:
     std::unique_ptr<XSettingsTheme> theme_;
     bool palette_chosen_ = false;  // a palette of ours in place of the toolkit's
     bool framed_ = false;          // the style's frames drawn for high contrast
-    QString style_name_;           // the toolkit's own style, as it chose it
+    bool kde_session_ = false;     // colours from KDE's scheme (kde_scheme.h)
+    bool kde_look_queued_ = false;
+    QString style_name_;  // the toolkit's own style, as it chose it
 };
 
 }  // namespace morvel::app

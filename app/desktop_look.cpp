@@ -20,6 +20,7 @@ const QString kContrast = QStringLiteral("contrast");
 // GNOME's accessibility switch, which portals before the contrast setting give only here.
 const QString kGnomeA11y = QStringLiteral("org.gnome.desktop.a11y.interface");
 const QString kHighContrast = QStringLiteral("high-contrast");
+const QString kKdeGlobals = QStringLiteral("org.kde.kdeglobals.");
 
 // Read wraps the value in one more variant than SettingChanged does.
 QVariant Unwrapped(QVariant value) {
@@ -80,6 +81,9 @@ bool DesktopLook::Take(const QString& ns, const QString& key, const QVariant& ra
         portal_contrast_ = value.toUInt() == 1;
     } else if (ns == kGnomeA11y && key == kHighContrast) {
         gnome_high_contrast_ = value.toBool();
+    } else if (ns.startsWith(kKdeGlobals)) {
+        emit KdeGlobalsChanged();
+        return false;
     } else {
         return false;
     }

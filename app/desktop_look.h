@@ -39,6 +39,9 @@ public:
 
 signals:
     void Changed();
+    // KDE's portal republished a group of kdeglobals (a new colour scheme): the look may be
+    // the same, its colours not.
+    void KdeGlobalsChanged();
 
 private slots:
     void OnSettingChanged(const QDBusMessage& message);

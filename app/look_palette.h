@@ -11,7 +11,7 @@
 
 namespace morvel::app {
 
-// A desktop's colour scheme (KDE's, handed over by the toolkit's platform theme) is the user's
+// A desktop's colour scheme (KDE's, kde_scheme.h) is the user's
 // own choice of colours and stands for light and dark alike: that desktop's portal derives its
 // dark preference from the scheme, and may still report the one before. High contrast, an
 // accessibility setting, still replaces it.

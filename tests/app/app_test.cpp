@@ -19,14 +19,17 @@
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <vector>
 
 #include "app_title.h"
 #include "application.h"
 #include "desktop_look.h"
 #include "handler_guard.h"
 #include "high_contrast_style.h"
+#include "kde_scheme.h"
 #include "look_palette.h"
 #include "main_window.h"
 #include "morvel_test/window_fixture.h"
@@ -115,6 +118,10 @@ private slots:
 
     void paletteForLook_data();
     void paletteForLook();
+    void kdeSchemeFromItsFiles_data();
+    void kdeSchemeFromItsFiles();
+    void kdeSessionByItsNames_data();
+    void kdeSessionByItsNames();
     void portalSettingsMakeTheLook_data();
     void portalSettingsMakeTheLook();
     void xsettingsStringRead_data();
@@ -607,6 +614,116 @@ void AppTest::paletteForLook() {
                                                     .arg(ratio)));
         }
     }
+}
+
+void AppTest::kdeSchemeFromItsFiles_data() {
+    QTest::addColumn<QString>("user");    // the user's kdeglobals; "-": no file
+    QTest::addColumn<QString>("system");  // the one in the system's configuration folder
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("button");
+    QTest::addColumn<QColor>("highlight");
+    const QColor breezeWindow(239, 240, 241), breezeText(35, 38, 41), breezeButton(252, 252, 252),
+        breezeSelection(61, 174, 233);
+    const QString dark = QStringLiteral(
+        "[General]\nColorScheme=BreezeDark\n\n[Colors:Window]\nBackgroundNormal=32,35,38\n"
+        "ForegroundNormal=252,252,252\n\n[Colors:Button]\nBackgroundNormal=41,44,48\n"
+        "ForegroundNormal=252,252,252\n\n[Colors:Selection]\nBackgroundNormal=61,174,233\n");
+    QTest::newRow("no file at all: Breeze")
+        << "-"
+        << "-" << breezeWindow << breezeText << breezeButton << breezeSelection;
+    // A new account, or the default scheme applied, which takes the scheme's name away.
+    QTest::newRow("no colour groups: Breeze")
+        << "[General]\nwidgetStyle=Breeze\n"
+        << "-" << breezeWindow << breezeText << breezeButton << breezeSelection;
+    QTest::newRow("Breeze Dark") << dark << "-" << QColor(32, 35, 38) << QColor(252, 252, 252)
+                                 << QColor(41, 44, 48) << breezeSelection;
+    QTest::newRow("the user's file over the system's, colour by colour")
+        << "[Colors:Window]\nBackgroundNormal=1,2,3\n"
+        << dark << QColor(1, 2, 3) << QColor(252, 252, 252) << QColor(41, 44, 48)
+        << breezeSelection;
+    QTest::newRow("the system's file alone")
+        << "-" << dark << QColor(32, 35, 38) << QColor(252, 252, 252) << QColor(41, 44, 48)
+        << breezeSelection;
+    QTest::newRow("unreadable colours: the next file's, else Breeze's")
+        << "[Colors:Window]\nBackgroundNormal=300,0,0\nForegroundNormal=1,2\n"
+           "[Colors:Button]\nBackgroundNormal=grey\n"
+        << "[Colors:Window]\nBackgroundNormal=10,20,30\n"
+        << QColor(10, 20, 30) << breezeText << breezeButton << breezeSelection;
+    QTest::newRow("hex, alpha, markers, comments and spaces")
+        << "# a comment\n[Colors:Window]\nBackgroundNormal[$e]=#202326\n ForegroundNormal = "
+           "1, 2, 3, 255\n[Colors:Selection][$i]\nBackgroundNormal=4,5,6\n"
+        << "-" << QColor(0x20, 0x23, 0x26) << QColor(1, 2, 3) << breezeButton << QColor(4, 5, 6);
+    QTest::newRow("a key of another group is not the window's")
+        << "[Colors:View]\nBackgroundNormal=9,9,9\n[WM]\nactiveBackground=8,8,8\n"
+        << "-" << breezeWindow << breezeText << breezeButton << breezeSelection;
+}
+
+void AppTest::kdeSchemeFromItsFiles() {
+    QFETCH(QString, user);
+    QFETCH(QString, system);
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(QColor, button);
+    QFETCH(QColor, highlight);
+    QTemporaryDir dir;
+    QStringList files;
+    for (const auto& [name, content] : {std::pair{"user", user}, {"system", system}}) {
+        files.append(dir.filePath(QString::fromLatin1(name)));
+        if (content == QLatin1String("-")) continue;
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.toUtf8());
+    }
+    const QPalette p = app::KdeSchemePalette(files);
+    QCOMPARE(p.color(QPalette::Window), window);
+    QCOMPARE(p.color(QPalette::WindowText), text);
+    QCOMPARE(p.color(QPalette::Button), button);
+    QCOMPARE(p.color(QPalette::Highlight), highlight);
+    QCOMPARE(p.color(QPalette::Inactive, QPalette::Window), window);
+    // Greyed text between the text and its ground, apart from both.
+    const QColor greyed = p.color(QPalette::Disabled, QPalette::WindowText);
+    QVERIFY(greyed != text && greyed != window);
+    QVERIFY(app::ContrastRatio(greyed, window) < app::ContrastRatio(text, window));
+}
+
+void AppTest::kdeSessionByItsNames_data() {
+    QTest::addColumn<QString>("desktop");  // XDG_CURRENT_DESKTOP
+    QTest::addColumn<QString>("theme");    // QT_QPA_PLATFORMTHEME
+    QTest::addColumn<bool>("kde");
+    QTest::newRow("Plasma") << "KDE"
+                            << "" << true;
+    QTest::newRow("KDE among others, any case") << "foo:kde"
+                                                << "" << true;
+    QTest::newRow("KDE's own platform theme") << "KDE"
+                                              << "kde" << true;
+    QTest::newRow("another platform theme chosen") << "KDE"
+                                                   << "qt6ct" << false;
+    QTest::newRow("GNOME") << "GNOME"
+                           << "" << false;
+    QTest::newRow("a name that holds KDE") << "NOTKDE"
+                                           << "" << false;
+    QTest::newRow("nothing") << ""
+                             << "" << false;
+}
+
+void AppTest::kdeSessionByItsNames() {
+    QFETCH(QString, desktop);
+    QFETCH(QString, theme);
+    QFETCH(bool, kde);
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> before;
+    for (const auto& [name, value] :
+         {std::pair{"XDG_CURRENT_DESKTOP", desktop}, {"QT_QPA_PLATFORMTHEME", theme}}) {
+        before.emplace_back(
+            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value.toUtf8());
+    }
+    const bool got = app::IsKdeSession();
+    for (const auto& [name, value] : before) {
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
+    }
+    QCOMPARE(got, kde);
 }
 
 void AppTest::portalSettingsMakeTheLook_data() {

@@ -76,6 +76,26 @@ ForegroundNormal=35,38,41
 BackgroundNormal=61,174,233
 ForegroundNormal=255,255,255
 """
+# Breeze applied over another scheme: KDE's default, whose name it leaves out of kdeglobals.
+KDE_DEFAULT = KDE_LIGHT.replace("ColorScheme=BreezeLight\n", "")
+# A new account's kdeglobals, before any scheme was applied: no colour group at all; KDE's
+# programs show Breeze.
+KDE_NEW_ACCOUNT = "[General]\nwidgetStyle=Breeze\n"
+KDE_LIGHT_TEXT = (0x23, 0x26, 0x29)
+# What KDE's colour tools send as they apply a scheme: the configuration library's
+# notification of the groups written to kdeglobals (org.kde.kconfig.notify, each changed
+# group's keys), and the global settings' palette change, on which KDE's portal reads the
+# palette again (its Plasma integration) and derives its dark preference from it.
+KCONFIG_NOTIFY = """
+import sys
+from gi.repository import Gio, GLib
+groups = {g: [k.encode() for k in keys.split(",")] for g, keys in (a.split("=") for a in sys.argv[1:])}
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+bus.emit_signal(None, "/kdeglobals", "org.kde.kconfig.notify", "ConfigChanged",
+                GLib.Variant("(a{saay})", (groups,)))
+bus.emit_signal(None, "/KGlobalSettings", "org.kde.KGlobalSettings", "notifyChange", GLib.Variant("(ii)", (0, 0)))
+bus.flush_sync()
+"""
 # An X11 desktop's settings daemon as Xfce's xfsettingsd is one: the owner of _XSETTINGS_S0,
 # its settings in _XSETTINGS_SETTINGS, the GTK theme's name as Net/ThemeName; each line read
 # from its input names the theme anew.
@@ -408,14 +428,25 @@ class DesktopLookTest(unittest.TestCase):
                         shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "").replace("'", "") + ".png")
                         live = "-"
                         if not settings:
-                            # Another scheme applied while it runs: KDE writes it, and the
-                            # desktop portal tells its programs so.
+                            # Breeze applied while it runs. Under KDE's portal as KDE applies
+                            # it: kdeglobals written without the scheme's name, and the
+                            # configuration library's notification, which the portal answers
+                            # with a light preference alone. GTK's portal serves no KDE
+                            # setting, so there the portal's republished name is sent by the
+                            # test, a stand-in for KDE's portal of another release.
                             changed = time.monotonic()
                             with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
-                                f.write(KDE_LIGHT)
-                            x.run(["gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop",
-                                   "--signal", "org.freedesktop.portal.Settings.SettingChanged",
-                                   "org.kde.kdeglobals.General", "ColorScheme", "<'BreezeLight'>"], check=True)
+                                f.write(KDE_DEFAULT if portal == "kde" else KDE_LIGHT)
+                            if portal == "kde":
+                                keys = "BackgroundNormal,ForegroundNormal"
+                                x.run([sys.executable, "-c", KCONFIG_NOTIFY] + [
+                                    f"Colors:{g}={keys}" for g in ("Window", "View", "Button", "Selection")],
+                                    check=True)
+                            else:
+                                x.run(["gdbus", "emit", "--session", "--object-path",
+                                       "/org/freedesktop/portal/desktop", "--signal",
+                                       "org.freedesktop.portal.Settings.SettingChanged",
+                                       "org.kde.kdeglobals.General", "ColorScheme", "<'BreezeLight'>"], check=True)
                             self.faces(m, KDE_LIGHT_WINDOW)
                             live = f"to Breeze in {time.monotonic() - changed:.1f} s"
                             with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
@@ -424,6 +455,22 @@ class DesktopLookTest(unittest.TestCase):
                                             f"{hexed(box)} -; {live}; {shot}")
                     finally:
                         self.assertEqual(m.close(), 0)
+            with self.subTest("KDE new account"):
+                with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
+                    f.write(KDE_NEW_ACCOUNT)
+                m = Morvel(x, MORVEL, KEYPAD, accessible=False)
+                try:
+                    pixels = self.faces(m, KDE_LIGHT_WINDOW)
+                    seven = KEYPAD.keys["7"]["rect"]
+                    key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
+                    glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+                    self.assertLess(sum(abs(a - b) for a, b in zip(glyph, KDE_LIGHT_TEXT)), 60,
+                                    f"the text {hexed(glyph)}")
+                    name = "KDE new account" + ("" if portal == "gtk" else ", KDE's portal")
+                    shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "").replace("'", "") + ".png")
+                    self.results.append(f"{name:27} {hexed(KDE_LIGHT_WINDOW)} {hexed(glyph)} - - - -; -; {shot}")
+                finally:
+                    self.assertEqual(m.close(), 0)
         finally:
             x.close()
 
