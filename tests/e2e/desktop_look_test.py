@@ -404,8 +404,6 @@ class DesktopLookTest(unittest.TestCase):
             self.assertTrue(os.path.exists(os.path.join(x.env["XDG_DESKTOP_PORTAL_DIR"], portal + ".portal")),
                             f"the {portal} portal backend is installed")
             os.makedirs(x.env["XDG_CONFIG_HOME"], exist_ok=True)
-            with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
-                f.write(KDE_DARK)
             # KDE's backend serves no GNOME setting: its own preference follows the scheme.
             rows = [("KDE dark scheme", [])] + ([("KDE dark scheme, dark asked", DARK)] if portal == "gtk" else [])
             for name, settings in rows:
@@ -413,6 +411,8 @@ class DesktopLookTest(unittest.TestCase):
                 with self.subTest(name):
                     if portal == "gtk":
                         self.set_look(settings, x)
+                    with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
+                        f.write(KDE_DARK)
                     m = Morvel(x, MORVEL, KEYPAD, accessible=False)
                     try:
                         # The portal answers after the start: a moment for a palette to come.
@@ -428,29 +428,26 @@ class DesktopLookTest(unittest.TestCase):
                         shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "").replace("'", "") + ".png")
                         live = "-"
                         if not settings:
-                            # Breeze applied while it runs. Under KDE's portal as KDE applies
-                            # it: kdeglobals written without the scheme's name, and the
-                            # configuration library's notification, which the portal answers
-                            # with a light preference alone. GTK's portal serves no KDE
-                            # setting, so there the portal's republished name is sent by the
-                            # test, a stand-in for KDE's portal of another release.
+                            # Breeze applied while it runs, as KDE applies it: kdeglobals
+                            # written without the scheme's name, and KDE's notifications, which
+                            # KDE's portal answers with a light preference alone, and the Plasma
+                            # integration of Debian 13 with a new palette. GTK's portal serves
+                            # no KDE setting: there the test also sends the portal's
+                            # republished name, a stand-in for KDE's portal of another release.
                             changed = time.monotonic()
                             with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
-                                f.write(KDE_DEFAULT if portal == "kde" else KDE_LIGHT)
-                            if portal == "kde":
-                                keys = "BackgroundNormal,ForegroundNormal"
-                                x.run([sys.executable, "-c", KCONFIG_NOTIFY] + [
-                                    f"Colors:{g}={keys}" for g in ("Window", "View", "Button", "Selection")],
-                                    check=True)
-                            else:
+                                f.write(KDE_DEFAULT)
+                            keys = "BackgroundNormal,ForegroundNormal"
+                            x.run([sys.executable, "-c", KCONFIG_NOTIFY] + [
+                                f"Colors:{g}={keys}" for g in ("Window", "View", "Button", "Selection")],
+                                check=True)
+                            if portal == "gtk":
                                 x.run(["gdbus", "emit", "--session", "--object-path",
                                        "/org/freedesktop/portal/desktop", "--signal",
                                        "org.freedesktop.portal.Settings.SettingChanged",
                                        "org.kde.kdeglobals.General", "ColorScheme", "<'BreezeLight'>"], check=True)
                             self.faces(m, KDE_LIGHT_WINDOW)
                             live = f"to Breeze in {time.monotonic() - changed:.1f} s"
-                            with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
-                                f.write(KDE_DARK)
                         self.results.append(f"{name:27} {hexed(KDE_WINDOW)} {hexed(glyph)} - - "
                                             f"{hexed(box)} -; {live}; {shot}")
                     finally:
