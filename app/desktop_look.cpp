@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include "gtk_theme.h"
 #include "handler_guard.h"
 
 namespace morvel::app {
@@ -92,12 +93,17 @@ bool DesktopLook::Take(const QString& ns, const QString& key, const QVariant& ra
 }
 
 void DesktopLook::TakeThemeName(const QString& name) {
-    // GTK's own high-contrast themes, and the "-dark" variants every theme family names so
-    // (Adwaita-dark, Greybird-dark, Arc-Dark): the name is all a theme says of its look.
+    // GTK's own high-contrast themes by name. Dark by the theme's own colours where its files
+    // state them; otherwise by the "-dark" every theme family names its dark variant with,
+    // which is all that GTK's built-in themes (Adwaita-dark) and a compiled one give.
     const QString n = name.toLower();
     theme_high_contrast_ = n.startsWith(QLatin1String("highcontrast"));
-    theme_dark_ = n == QLatin1String("highcontrastinverse") || n.endsWith(QLatin1String("-dark")) ||
-                  n.endsWith(QLatin1String("_dark"));
+    const bool named_dark = n == QLatin1String("highcontrastinverse") ||
+                            n.endsWith(QLatin1String("-dark")) ||
+                            n.endsWith(QLatin1String("_dark"));
+    theme_dark_ = theme_high_contrast_
+                      ? named_dark
+                      : GtkThemeIsDark(name, GtkThemeFolders()).value_or(named_dark);
     Update();
 }
 

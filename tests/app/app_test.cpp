@@ -6,7 +6,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMultiMap>
@@ -27,6 +29,7 @@
 #include "app_title.h"
 #include "application.h"
 #include "desktop_look.h"
+#include "gtk_theme.h"
 #include "handler_guard.h"
 #include "high_contrast_style.h"
 #include "kde_scheme.h"
@@ -122,6 +125,8 @@ private slots:
     void kdeSchemeFromItsFiles();
     void kdeSessionByItsNames_data();
     void kdeSessionByItsNames();
+    void gtkThemeDarkByItsColours_data();
+    void gtkThemeDarkByItsColours();
     void portalSettingsMakeTheLook_data();
     void portalSettingsMakeTheLook();
     void xsettingsStringRead_data();
@@ -724,6 +729,71 @@ void AppTest::kdeSessionByItsNames() {
         else qunsetenv(name);
     }
     QCOMPARE(got, kde);
+}
+
+void AppTest::gtkThemeDarkByItsColours_data() {
+    // Files of a theme "T", as "folder:path=content" lines joined by "|"; the folders are
+    // "user" (searched first) and "system".
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<int>("dark");  // 1, 0, or -1: nothing said
+    const QString blackbird = QStringLiteral(
+        "system:T/gtk-3.0/gtk.css=/* dark colormap */\n@define-color theme_bg_color #383838;\n"
+        "@define-color theme_fg_color #dedede;\n@define-color theme_base_color #333333;\n");
+    QTest::newRow("dark, though its name does not say so") << blackbird << 1;
+    QTest::newRow("a light one")
+        << "system:T/gtk-3.0/gtk.css=@define-color theme_bg_color #cecece;\n"
+           "@define-color theme_fg_color #3c3c3c;"
+        << 0;
+    QTest::newRow("rgba text, as Materia writes it")
+        << "system:T/gtk-3.0/gtk.css=@define-color theme_bg_color #121212;\n"
+           "@define-color theme_fg_color rgba(255, 255, 255, 0.87);"
+        << 1;
+    QTest::newRow("colours by name, rgb with spaces, and @references")
+        << "system:T/gtk-3.0/gtk.css=@define-color bg_color rgb (20%, 20%, 20%);\n"
+           "@define-color fg_color white;\n@define-color theme_bg_color @bg_color;\n"
+           "@define-color theme_fg_color alpha(@fg_color, 0.9);"
+        << 1;
+    QTest::newRow("imported from a sheet beside it, then overridden")
+        << "system:T/gtk-3.0/gtk.css=@import url(\"colors.css\");\n@import "
+           "url(\"resource:///x.css\");\n@define-color theme_fg_color #000000;|"
+           "system:T/gtk-3.0/colors.css=@define-color theme_bg_color #ffffff;\n"
+           "@define-color theme_fg_color #eeeeee;"
+        << 0;
+    QTest::newRow("only a GTK 2 colour scheme")
+        << "system:T/gtk-2.0/gtkrc=gtk-color-scheme\t= \"bg_color:#3b3e3f\\nfg_color:#e0e0e0\" # bg"
+        << 1;
+    QTest::newRow("a GTK 2 view colour alone")
+        << "system:T/gtk-2.0/gtkrc=gtk-color-scheme = \"base_color: #404552\"" << 1;
+    QTest::newRow("the user's copy over the system's")
+        << "user:T/gtk-3.0/gtk.css=@define-color theme_bg_color #fafafa;|" + blackbird << 0;
+    QTest::newRow("a compiled theme: nothing said")
+        << "system:T/gtk-3.0/gtk.css=@import url(\"resource:///org/x/gtk-main-dark.css\");" << -1;
+    QTest::newRow("a colour that cannot be read: nothing said")
+        << "system:T/gtk-3.0/gtk.css=@define-color theme_bg_color shade(@x, 0.9);" << -1;
+    QTest::newRow("a theme not installed: nothing said") << "system:U/gtk-3.0/gtk.css=" << -1;
+}
+
+void AppTest::gtkThemeDarkByItsColours() {
+    QFETCH(QString, files);
+    QFETCH(int, dark);
+    QTemporaryDir dir;
+    for (const QString& file : files.split(u'|')) {
+        const qsizetype colon = file.indexOf(u':');
+        const qsizetype equals = file.indexOf(u'=');
+        const QString path =
+            dir.filePath(file.left(colon) + u'/' + file.mid(colon + 1, equals - colon - 1));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.mid(equals + 1).toUtf8());
+    }
+    const std::optional<bool> got = app::GtkThemeIsDark(
+        QStringLiteral("T"),
+        {dir.filePath(QStringLiteral("user")), dir.filePath(QStringLiteral("system"))});
+    QCOMPARE(got.has_value() ? int(*got) : -1, dark);
+    // A name is never a path out of the theme folders.
+    QVERIFY(!app::GtkThemeIsDark(QStringLiteral("../system/T"),
+                                 {dir.filePath(QStringLiteral("user"))}));
 }
 
 void AppTest::portalSettingsMakeTheLook_data() {
