@@ -96,38 +96,12 @@ bus.emit_signal(None, "/kdeglobals", "org.kde.kconfig.notify", "ConfigChanged",
 bus.emit_signal(None, "/KGlobalSettings", "org.kde.KGlobalSettings", "notifyChange", GLib.Variant("(ii)", (0, 0)))
 bus.flush_sync()
 """
-# An X11 desktop's settings daemon as Xfce's xfsettingsd is one: the owner of _XSETTINGS_S0,
-# its settings in _XSETTINGS_SETTINGS, the GTK theme's name as Net/ThemeName; each line read
-# from its input names the theme anew.
-XSETTINGS_DAEMON = """
-import struct, sys
-from Xlib import X, display
-d = display.Display()
-root = d.screen().root
-w = root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent)
-selection, prop = d.intern_atom("_XSETTINGS_S0"), d.intern_atom("_XSETTINGS_SETTINGS")
-def pad(b):
-    return b + b"\\0" * (-len(b) % 4)
-def publish(serial, theme):
-    name, value = b"Net/ThemeName", theme.encode()
-    entry = (struct.pack("<BBH", 1, 0, len(name)) + pad(name) + struct.pack("<II", serial, len(value))
-             + pad(value))
-    w.change_property(prop, prop, 8, struct.pack("<B3xII", 0, serial, 1) + entry)
-    d.flush()
-publish(0, sys.argv[1])
-w.set_selection_owner(selection, X.CurrentTime)
-from Xlib.protocol import event
-root.send_event(event.ClientMessage(window=root, client_type=d.intern_atom("MANAGER"),
-                data=(32, [X.CurrentTime, selection, w.id, 0, 0])), event_mask=X.StructureNotifyMask)
-d.flush()
-print("ready", flush=True)
-for serial, line in enumerate(sys.stdin, 1):
-    publish(serial, line.strip())
-    print("ready", flush=True)
-"""
+# Blackbird, a dark theme whose name does not say so; its programs draw it dark.
+BLACKBIRD = "/usr/share/themes/Blackbird/gtk-3.0/gtk.css"
 # (row, the theme's name, the face, the text, whether frames must be high contrast)
 XFCE_ROWS = [
     ("Xfce dark theme", "Greybird-dark", (0x24, 0x24, 0x24), (0xff, 0xff, 0xff), False),
+    ("Xfce dark theme, unnamed", "Blackbird", (0x24, 0x24, 0x24), (0xff, 0xff, 0xff), False),
     ("Xfce high-contrast theme", "HighContrast", (0xff, 0xff, 0xff), (0, 0, 0), True),
 ]
 # (row, GNOME's settings, the face, the text, whether frames must be high contrast)
@@ -471,26 +445,55 @@ class DesktopLookTest(unittest.TestCase):
         finally:
             x.close()
 
+    def xfce_theme(self, x, theme):
+        """The GTK theme set as Xfce's settings dialog sets it, in its configuration service
+        (xfconfd, started on demand by the session bus)."""
+        x.run(["xfconf-query", "-c", "xsettings", "-p", "/Net/ThemeName", "-n", "-t", "string", "-s", theme],
+              check=True)
+
+    def xfsettingsd(self, x):
+        """Xfce's settings daemon as its session starts it, the owner of _XSETTINGS_S0 once it
+        runs; ended by its process id."""
+        from Xlib import display
+        d = display.Display(x.display)
+        try:
+            owner = lambda: d.get_selection_owner(d.intern_atom("_XSETTINGS_S0"))  # noqa: E731
+            before = owner()
+            daemon = x.start(["xfsettingsd", "--sm-client-disable"])
+            wait_for(lambda: owner() not in (0, before), "xfsettingsd to own the settings", 30, daemon)
+            return daemon
+        finally:
+            d.close()
+
+    @staticmethod
+    def end(proc):
+        proc.terminate()
+        proc.wait(timeout=20)
+
+    def key_colours(self, m, pixels):
+        seven = KEYPAD.keys["7"]["rect"]
+        key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
+        glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+        return glyph, pixels.at(key[0], key[1] + key[3] // 2)
+
+    @unittest.skipUnless(shutil.which("xfsettingsd") and os.path.exists(BLACKBIRD), "no Xfce settings daemon here")
     def test_an_xfce_theme(self):
-        """The GTK theme an Xfce session names through its settings daemon: a dark one and a
-        high-contrast one, each then changed to a light one while the program runs."""
+        """The GTK theme an Xfce session names, set with xfconf-query and handed over by
+        xfsettingsd: a dark one, a dark one whose name does not say so, and a high-contrast
+        one, each then changed to a light one while the program runs."""
         x = XSession(env=dict(XDG_CURRENT_DESKTOP="XFCE"))
         try:
+            self.xfce_theme(x, "Greybird")
+            daemon = self.xfsettingsd(x)
             for name, theme, face, text, high_contrast in XFCE_ROWS:
                 with self.subTest(name):
-                    daemon = subprocess.Popen([sys.executable, "-c", XSETTINGS_DAEMON, theme], env=x.env,
-                                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-                    x.procs.append(daemon)
-                    self.assertEqual(daemon.stdout.readline().strip(), "ready")
+                    self.xfce_theme(x, theme)
                     # The calculation through a change is the GNOME rows' check: one way of
                     # applying a look serves both.
                     m = Morvel(x, MORVEL, KEYPAD, accessible=False)
                     try:
                         pixels = self.faces(m, face)
-                        seven = KEYPAD.keys["7"]["rect"]
-                        key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
-                        glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
-                        frame = pixels.at(key[0], key[1] + key[3] // 2)
+                        glyph, frame = self.key_colours(m, pixels)
                         self.assertLess(sum(abs(a - b) for a, b in zip(glyph, text)), 60,
                                         f"the text {hexed(glyph)}, not {hexed(text)}")
                         if high_contrast:
@@ -503,11 +506,9 @@ class DesktopLookTest(unittest.TestCase):
                         if high_contrast:
                             self.assertGreaterEqual(contrast(menu_frame, menu), 7,
                                                     f"the menu's frame {hexed(menu_frame)}")
-                        shot = m.shot(ARTEFACTS, name.replace(" ", "-") + ".png")
+                        shot = m.shot(ARTEFACTS, name.replace(" ", "-").replace(",", "") + ".png")
                         changed = time.monotonic()
-                        daemon.stdin.write("Greybird\n")
-                        daemon.stdin.flush()
-                        self.assertEqual(daemon.stdout.readline().strip(), "ready")
+                        self.xfce_theme(x, "Greybird")
                         self.faces(m, LIGHT)
                         live = f"to a light theme in {time.monotonic() - changed:.1f} s"
                         self.results.append(f"{name:27} {hexed(face)} {hexed(glyph)} {hexed(frame)} "
@@ -515,8 +516,36 @@ class DesktopLookTest(unittest.TestCase):
                                             f"{hexed(menu_frame)}; {live}; {shot}")
                     finally:
                         self.assertEqual(m.close(), 0)
-                        daemon.stdin.close()
-                        daemon.wait(timeout=20)
+            self.end(daemon)
+        finally:
+            x.close()
+
+    @unittest.skipUnless(shutil.which("xfsettingsd") and os.path.exists(BLACKBIRD), "no Xfce settings daemon here")
+    def test_an_xfce_settings_daemon_after_the_window(self):
+        """The settings daemon started after the window, naming a dark theme: followed; then
+        ended, and started again naming a high-contrast one: followed too."""
+        x = XSession(env=dict(XDG_CURRENT_DESKTOP="XFCE"))
+        try:
+            self.xfce_theme(x, "Blackbird")
+            m = Morvel(x, MORVEL, KEYPAD, accessible=False)
+            try:
+                self.faces(m, LIGHT)
+                daemon = self.xfsettingsd(x)
+                started = time.monotonic()
+                self.faces(m, XFCE_ROWS[1][2])
+                late = f"dark {time.monotonic() - started:.1f} s after the daemon"
+                self.end(daemon)
+                self.xfce_theme(x, "HighContrast")
+                daemon = self.xfsettingsd(x)
+                started = time.monotonic()
+                pixels = self.faces(m, XFCE_ROWS[2][2])
+                glyph, frame = self.key_colours(m, pixels)
+                self.assertGreaterEqual(contrast(glyph, XFCE_ROWS[2][2]), 7, f"the text {hexed(glyph)}")
+                self.results.append(f"{'Xfce daemon after the window':27} {late}; high contrast "
+                                    f"{time.monotonic() - started:.1f} s after a new daemon")
+                self.end(daemon)
+            finally:
+                self.assertEqual(m.close(), 0)
         finally:
             x.close()
 
