@@ -86,7 +86,8 @@ std::optional<QColor> ColourOf(QString value, const QHash<QString, QString>& def
 
 // The colours of a GTK 2 colour scheme: "bg_color:#cecece\nfg_color:#000" strings.
 QHash<QString, QString> GtkRcScheme(const QString& path) {
-    static const QRegularExpression scheme(QStringLiteral(R"re(gtk-color-scheme\s*=\s*"([^"]*)")re"));
+    static const QRegularExpression scheme(
+        QStringLiteral(R"re(gtk-color-scheme\s*=\s*"([^"]*)")re"));
     QHash<QString, QString> colours;
     for (const auto& m : scheme.globalMatch(TextOf(path))) {
         const QString pairs = m.captured(1).replace(QLatin1String("\\n"), QStringLiteral("\n"));
