@@ -11,6 +11,7 @@
 #include <new>
 #include <utility>
 
+#include "app_icon.h"
 #include "app_title.h"
 #include "desktop_look.h"
 #include "error_box.h"
@@ -56,7 +57,7 @@ QWidget* OwnerWindow() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The number settings before any window, then title and icon.
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+    setWindowIcon(IconOfGroup(QStringLiteral(":/MAINICON.ico")));
     regional_ = std::make_unique<RegionalSettings>();
     regional_->WatchLocaleService();
     title_ = ApplicationTitleFromPath(applicationFilePath());

@@ -26,6 +26,7 @@
 #include <sys/prctl.h>
 #include <vector>
 
+#include "app_icon.h"
 #include "app_title.h"
 #include "application.h"
 #include "desktop_look.h"
@@ -288,6 +289,11 @@ void AppTest::iconGroupHoldsElevenImages() {
         QVERIFY(images.values(size).contains(QStringLiteral("32")));
     }
     QCOMPARE(images.values(256), QStringList{QStringLiteral("png")});
+    // Every size reaches the window's icon, the PNG one too, which Qt's reader skips.
+    const QList<QSize> sizes = app::IconOfGroup(file.fileName()).availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    QCOMPARE(app_.windowIcon().availableSizes(), sizes);
 }
 
 void AppTest::zeroDivideBox() {

@@ -57,7 +57,19 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(w, KEYPAD.client[0])
             self.assertTrue(15 <= h - KEYPAD.client[1] <= 40, f"menu bar of {h - KEYPAD.client[1]} px")
             self.assertNotIn("_NET_WM_STATE_ABOVE", m.prop("_NET_WM_STATE"))
-            self.assertIn("_NET_WM_ICON", m.x.run(["xprop", "-id", str(m.wid)]).stdout)
+            # The icon in every size of its group, up to the 256-pixel one a switcher shows large.
+            from Xlib import Xatom, display
+            d = display.Display(m.x.display)
+            try:
+                icon = d.create_resource_object("window", m.wid).get_full_property(
+                    d.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL).value
+            finally:
+                d.close()
+            sizes, at = [], 0
+            while at + 2 <= len(icon):
+                sizes.append((icon[at], icon[at + 1]))
+                at += 2 + icon[at] * icon[at + 1]
+            self.assertEqual(sorted(set(sizes)), [(n, n) for n in (16, 24, 32, 48, 64, 256)])
             # The launcher's StartupWMClass names this window's class.
             desktop = os.path.join(os.path.dirname(__file__), "..", "..", "data", "org.morvel.Morvel.desktop")
             with open(desktop, encoding="utf-8") as f:
