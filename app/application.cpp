@@ -74,6 +74,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // KDE's scheme as KDE's programs show it from the first frame, whatever the portal says.
     kde_session_ = IsKdeSession();
     if (kde_session_) {
+        look_->WatchKde();
         // The portal republishes a changed group key by key: one look at the file for them.
         connect(look_.get(), &DesktopLook::KdeGlobalsChanged, this, [this] {
             if (std::exchange(kde_look_queued_, true)) return;

@@ -47,6 +47,19 @@ bool DesktopLook::Watch() {
     return true;
 }
 
+void DesktopLook::WatchKde() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    // From any sender: each KDE program that writes the file sends them itself.
+    bus.connect(QString(), QStringLiteral("/kdeglobals"), QStringLiteral("org.kde.kconfig.notify"),
+                QStringLiteral("ConfigChanged"), this, SLOT(OnKdeChange(QDBusMessage)));
+    bus.connect(QString(), QStringLiteral("/KGlobalSettings"),
+                QStringLiteral("org.kde.KGlobalSettings"), QStringLiteral("notifyChange"), this,
+                SLOT(OnKdeChange(QDBusMessage)));
+}
+
+void DesktopLook::OnKdeChange(const QDBusMessage&) { emit KdeGlobalsChanged(); }
+
 void DesktopLook::Ask(const QString& ns, const QString& key) {
     QDBusMessage read =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));

@@ -28,6 +28,10 @@ public:
     // Listens for the portal's changes and asks for the settings now; false where there is
     // no session bus. The answers come later, each as a Changed.
     bool Watch();
+    // Listens for KDE's own notifications of a new colour scheme, which KDE's programs take it
+    // by: the configuration library's change of kdeglobals and the global settings' palette
+    // change, each a KdeGlobalsChanged. The portal of another desktop never sends them.
+    void WatchKde();
     const Look& Current() const { return look_; }
 
     // One setting as the portal names it, taken into the look (a Changed if the look is now
@@ -39,12 +43,13 @@ public:
 
 signals:
     void Changed();
-    // KDE's portal republished a group of kdeglobals (a new colour scheme): the look may be
-    // the same, its colours not.
+    // kdeglobals changed (a new colour scheme), by KDE's notifications or as KDE's portal
+    // republishes it: the look may be the same, its colours not.
     void KdeGlobalsChanged();
 
 private slots:
     void OnSettingChanged(const QDBusMessage& message);
+    void OnKdeChange(const QDBusMessage& message);
 
 private:
     void Ask(const QString& ns, const QString& key);

@@ -405,9 +405,7 @@ class DesktopLookTest(unittest.TestCase):
                             # Breeze applied while it runs, as KDE applies it: kdeglobals
                             # written without the scheme's name, and KDE's notifications, which
                             # KDE's portal answers with a light preference alone, and the Plasma
-                            # integration of Debian 13 with a new palette. GTK's portal serves
-                            # no KDE setting: there the test also sends the portal's
-                            # republished name, a stand-in for KDE's portal of another release.
+                            # integration of Debian 13 with a new palette.
                             changed = time.monotonic()
                             with open(os.path.join(x.env["XDG_CONFIG_HOME"], "kdeglobals"), "w") as f:
                                 f.write(KDE_DEFAULT)
@@ -415,11 +413,6 @@ class DesktopLookTest(unittest.TestCase):
                             x.run([sys.executable, "-c", KCONFIG_NOTIFY] + [
                                 f"Colors:{g}={keys}" for g in ("Window", "View", "Button", "Selection")],
                                 check=True)
-                            if portal == "gtk":
-                                x.run(["gdbus", "emit", "--session", "--object-path",
-                                       "/org/freedesktop/portal/desktop", "--signal",
-                                       "org.freedesktop.portal.Settings.SettingChanged",
-                                       "org.kde.kdeglobals.General", "ColorScheme", "<'BreezeLight'>"], check=True)
                             self.faces(m, KDE_LIGHT_WINDOW)
                             live = f"to Breeze in {time.monotonic() - changed:.1f} s"
                         self.results.append(f"{name:27} {hexed(KDE_WINDOW)} {hexed(glyph)} - - "
