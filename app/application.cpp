@@ -64,6 +64,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral(MORVEL_APP_ID));  // matches the window to its launcher
     setFont(ui::FontOfPixels(ui::kWindowFontPixels));
     ui::SetExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
+    kde_session_ = IsKdeSession();
+    theme_chosen_ = !kde_session_ && !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME");
     look_ = std::make_unique<DesktopLook>();
     connect(look_.get(), &DesktopLook::Changed, this, &Application::ApplyLook);
     look_->Watch();
@@ -72,7 +74,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
             &DesktopLook::TakeThemeName);
     if (const std::optional<QString> theme = theme_->Watch()) look_->TakeThemeName(*theme);
     // KDE's scheme as KDE's programs show it from the first frame, whatever the portal says.
-    kde_session_ = IsKdeSession();
     if (kde_session_) {
         look_->WatchKde();
         // The portal republishes a changed group key by key: one look at the file for them.
@@ -87,6 +88,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
                 Qt::QueuedConnection);
         });
         ApplyLook();
+    } else if (!theme_chosen_ && palette() != FusionLightPalette()) {
+        // A platform theme Qt took of itself (GTK's, which Debian installs by default) hands
+        // over its GTK theme's palette, light or dark, whose key frames and texts the style
+        // was not drawn for: the look is the same as without it.
+        ApplyLook();
     }
     installEventFilter(this);
 }
@@ -95,7 +101,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
     // A new theme (a KDE colour scheme, a GTK theme) changes the toolkit's palette, which a
     // palette of ours hides: choose again. Qt tells every window of one change in turn; the
     // first of them stands for the change.
-    if (event->type() == QEvent::ThemeChange && (kde_session_ || look_->Current() != Look{}) &&
+    if (event->type() == QEvent::ThemeChange && (!theme_chosen_ || look_->Current() != Look{}) &&
         watched == allWindows().value(0)) {
         ApplyLook();
     }
@@ -114,9 +120,12 @@ void Application::ApplyLook() {
     }
     const QPalette toolkit = palette();
     // Read again at each change: Qt's copy may be the scheme before (kde_scheme.h).
+    // A platform theme the user chose (QT_QPA_PLATFORMTHEME) hands over the user's palette;
+    // one Qt took of itself is passed over for the style's own.
     const QPalette chosen = kde_session_
                                 ? PaletteForLook(look, KdeSchemePalette(KdeGlobalsFiles()), true)
-                                : PaletteForLook(look, toolkit, false);
+                            : theme_chosen_ ? PaletteForLook(look, toolkit, false)
+                                            : PaletteForLook(look, FusionLightPalette(), false);
     palette_chosen_ = chosen != toolkit;
     if (palette_chosen_) setPalette(chosen);
 }

@@ -43,7 +43,8 @@ private:
     bool framed_ = false;          // the style's frames drawn for high contrast
     bool kde_session_ = false;     // colours from KDE's scheme (kde_scheme.h)
     bool kde_look_queued_ = false;
-    QString style_name_;  // the toolkit's own style, as it chose it
+    bool theme_chosen_ = false;  // the user named a platform theme (QT_QPA_PLATFORMTHEME)
+    QString style_name_;         // the toolkit's own style, as it chose it
 };
 
 }  // namespace morvel::app

@@ -76,6 +76,34 @@ double Luminance(const QColor& c) {
 
 }  // namespace
 
+QPalette FusionLightPalette() {
+    // As Qt builds it for the style where no platform theme hands a palette over.
+    const QColor ground(239, 239, 239);
+    const QColor light = ground.lighter(150);
+    const QColor mid = ground.darker(130);
+    const QColor dark = ground.darker(150);
+    const QColor shadow = dark.darker(135);
+    QPalette p(Qt::black, ground, light, dark, mid, Qt::black, Qt::white);
+    p.setColor(QPalette::Midlight, mid.lighter(110));
+    p.setColor(QPalette::Button, ground);
+    p.setColor(QPalette::Shadow, shadow);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    const QColor disabled_text(190, 190, 190);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabled_text);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabled_text);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled_text);
+    p.setColor(QPalette::Disabled, QPalette::Base, ground);
+    p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    p.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+    p.setColor(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    QColor placeholder = Qt::black;
+    placeholder.setAlpha(128);
+    p.setColor(QPalette::PlaceholderText, placeholder);
+    return p;
+}
+
 double ContrastRatio(const QColor& a, const QColor& b) {
     const double la = Luminance(a);
     const double lb = Luminance(b);

@@ -17,6 +17,10 @@ namespace morvel::app {
 // accessibility setting, still replaces it.
 QPalette PaletteForLook(const Look& look, const QPalette& toolkit, bool desktop_scheme);
 
+// The style's light palette as Qt gives it where no platform theme hands one over: the light
+// look, whatever theme Qt took of itself.
+QPalette FusionLightPalette();
+
 // The contrast ratio of two colours, 1 to 21, as accessibility guidelines measure it.
 double ContrastRatio(const QColor& a, const QColor& b);
 // A palette whose window is darker than its text.

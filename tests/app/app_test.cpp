@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -122,6 +123,7 @@ private slots:
 
     void paletteForLook_data();
     void paletteForLook();
+    void fusionLightIsTheToolkitsOwn();
     void kdeSchemeFromItsFiles_data();
     void kdeSchemeFromItsFiles();
     void kdeSessionByItsNames_data();
@@ -623,6 +625,23 @@ void AppTest::paletteForLook() {
                                                     .arg(ground)
                                                     .arg(group)
                                                     .arg(ratio)));
+        }
+    }
+}
+
+void AppTest::fusionLightIsTheToolkitsOwn() {
+    // Where no platform theme hands a palette over (offscreen), the light look changes nothing.
+    QPalette own = app::FusionLightPalette();
+    const QPalette toolkit = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            QVERIFY2(own.color(group, r) == toolkit.color(group, r),
+                     qPrintable(QStringLiteral("role %1, group %2: %3, not %4")
+                                    .arg(role)
+                                    .arg(group)
+                                    .arg(own.color(group, r).name(QColor::HexArgb),
+                                         toolkit.color(group, r).name(QColor::HexArgb))));
         }
     }
 }

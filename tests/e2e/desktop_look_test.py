@@ -31,6 +31,9 @@ ARTEFACTS = os.path.join(os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 e
 os.makedirs(ARTEFACTS, exist_ok=True)
 
 PORTAL = "/usr/libexec/xdg-desktop-portal"
+# GTK's platform theme for Qt, which Debian installs with Qt (a Recommends) and Qt takes of
+# itself in a GNOME or Xfce session: the looks must be the same with it and without it.
+GTK_PLATFORM_THEME = "libqgtk3.so"
 LIGHT = (0xef, 0xef, 0xef)  # the toolkit's own face, as every other test has it
 DARK = [("org.gnome.desktop.interface", "color-scheme", "prefer-dark")]
 HIGH_CONTRAST = [("org.gnome.desktop.a11y.interface", "high-contrast", "true")]
@@ -153,6 +156,27 @@ class Pixels:
                    key=lambda p: sum(abs(a - b) for a, b in zip(p, ground)))
 
 
+def without_gtk_platform_theme(folder):
+    """The program as on a system without GTK's platform theme, where this one has it: a copy
+    beside a qt.conf that gives Qt a plugin folder of links to every system plugin but that
+    one. None where Qt has no such plugin (the program as it is is that case)."""
+    plugins = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], capture_output=True,
+                             text=True).stdout.strip()
+    if not os.path.exists(os.path.join(plugins, "platformthemes", GTK_PLATFORM_THEME)):
+        return None
+    own = os.path.join(folder, "plugins")
+    for kind in os.listdir(plugins):
+        os.makedirs(os.path.join(own, kind))
+        for plugin in os.listdir(os.path.join(plugins, kind)):
+            if plugin != GTK_PLATFORM_THEME:
+                os.symlink(os.path.join(plugins, kind, plugin), os.path.join(own, kind, plugin))
+    copy = os.path.join(folder, "morvel")
+    shutil.copy(MORVEL, copy)
+    with open(os.path.join(folder, "qt.conf"), "w") as f:
+        f.write(f"[Paths]\nPlugins = {own}\n")
+    return copy
+
+
 class Weston:
     """Headless weston drawing with its software renderer on a black ground with no panel, its
     screenshots allowed (its debug protocols), on the session's bus; ended by its process id."""
@@ -249,6 +273,8 @@ class DesktopLookTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.x.close()
+        if hasattr(cls, "folder"):
+            cls.folder.cleanup()
         print("\nthe desktop's look, sampled (face, text, a key's frame, error box, menu and its frame):",
               file=sys.stderr)
         for line in cls.results:
@@ -317,9 +343,10 @@ class DesktopLookTest(unittest.TestCase):
         wait_for(lambda: not popups(), "the menu closed", 30)
         return face, frame
 
-    def run_row(self, name, settings, face, text, high_contrast):
+    def run_row(self, name, settings, face, text, high_contrast, binary=MORVEL, how=""):
         self.set_look(settings)
-        m = Morvel(self.x, MORVEL, KEYPAD)
+        m = Morvel(self.x, binary, KEYPAD)
+        name += how
         try:
             pixels = self.faces(m, face)
             seven = KEYPAD.keys["7"]["rect"]
@@ -478,12 +505,14 @@ class DesktopLookTest(unittest.TestCase):
         try:
             self.xfce_theme(x, "Greybird")
             daemon = self.xfsettingsd(x)
-            for name, theme, face, text, high_contrast in XFCE_ROWS:
+            for (binary, how), (name, theme, face, text, high_contrast) in (
+                    (b, r) for b in self.binaries() for r in XFCE_ROWS):
+                name += how
                 with self.subTest(name):
                     self.xfce_theme(x, theme)
                     # The calculation through a change is the GNOME rows' check: one way of
                     # applying a look serves both.
-                    m = Morvel(x, MORVEL, KEYPAD, accessible=False)
+                    m = Morvel(x, binary, KEYPAD, accessible=False)
                     try:
                         pixels = self.faces(m, face)
                         glyph, frame = self.key_colours(m, pixels)
@@ -584,9 +613,19 @@ class DesktopLookTest(unittest.TestCase):
 
     @unittest.skipUnless(os.path.exists(PORTAL) and shutil.which("gsettings"), "no desktop portal here")
     def test_each_look(self):
-        for row in ROWS:
-            with self.subTest(row[0]):
-                self.run_row(*row)
+        for binary, how in self.binaries():
+            for row in ROWS:
+                with self.subTest(row[0] + how):
+                    self.run_row(*row, binary=binary, how=how)
+
+    def binaries(self):
+        """The program, and where Qt has GTK's platform theme, the program without it."""
+        if not hasattr(DesktopLookTest, "without"):
+            DesktopLookTest.folder = tempfile.TemporaryDirectory(prefix="morvel-look-nogtk-")
+            DesktopLookTest.without = without_gtk_platform_theme(DesktopLookTest.folder.name)
+        if not self.without:
+            return [(MORVEL, "")]
+        return [(MORVEL, ", GTK platform theme"), (self.without, ", without it")]
 
 
 if __name__ == "__main__":
