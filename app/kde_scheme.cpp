@@ -156,6 +156,9 @@ QPalette KdeSchemePalette(const QStringList& files) {
         p.setColor(group, QPalette::HighlightedText, c[kSelectionText]);
         p.setColor(group, QPalette::ToolTipBase, c[kTooltip]);
         p.setColor(group, QPalette::ToolTipText, c[kTooltipText]);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        p.setColor(group, QPalette::Accent, c[kSelection]);  // KDE's accent is its selection
+#endif
     }
     return p;
 }

@@ -35,6 +35,15 @@ constexpr std::pair<QPalette::ColorRole, QColor Colours::*> kRoles[] = {
     {QPalette::Shadow, &Colours::dark},
 };
 
+// Qt 6.6 added an accent colour, which a palette of Qt's own gives as its selection's.
+void WithAccent([[maybe_unused]] QPalette& p) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Accent, p.color(group, QPalette::Highlight));
+    }
+#endif
+}
+
 QPalette PaletteOf(const Colours& c) {
     QPalette p;
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -44,6 +53,7 @@ QPalette PaletteOf(const Colours& c) {
             p.setColor(group, role, text && group == QPalette::Disabled ? c.disabled : c.*colour);
         }
     }
+    WithAccent(p);
     return p;
 }
 
@@ -101,6 +111,7 @@ QPalette FusionLightPalette() {
     QColor placeholder = Qt::black;
     placeholder.setAlpha(128);
     p.setColor(QPalette::PlaceholderText, placeholder);
+    WithAccent(p);
     return p;
 }
 
