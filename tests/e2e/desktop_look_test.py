@@ -307,6 +307,27 @@ class DesktopLookTest(unittest.TestCase):
         except TimeoutError as e:
             raise AssertionError(f"{e}; it is {hexed(pixels().at(2, top + 2))}") from None
 
+    def thick_frames(self, m, text):
+        """The keys drawn with a frame two pixels thick (at the middle of the left edge)."""
+        pixels = Pixels(m.x, m.wid)
+        thick = []
+        for caption, key in KEYPAD.keys.items():
+            x, y, _, h = key["rect"]
+            y += m.menu_height + h // 2
+            if all(sum(abs(a - b) for a, b in zip(pixels.at(x + i, y), text)) < 60 for i in (0, 1)):
+                thick.append(caption)
+        return thick
+
+    def focus_frame_follows_tab(self, m, text):
+        """Only the key with the focus has the thick frame, and Tab takes it to the next key."""
+        m.activate()
+        order = sorted(KEYPAD.keys, key=lambda c: KEYPAD.keys[c]["tab"])
+        first = wait_for(lambda: (t := self.thick_frames(m, text)) and t, "a key with the focus frame", 30)
+        self.assertEqual(len(first), 1, f"thick frames: {first}")
+        m.x.run(["xdotool", "key", "Tab"])
+        after = order[(order.index(first[0]) + 1) % len(order)]
+        wait_for(lambda: self.thick_frames(m, text) == [after], f"the focus frame on {after}", 30)
+
     def greyed_key(self, m):
         """A key's text and face as drawn while the error box greys it."""
         pixels = Pixels(m.x, m.wid)
@@ -360,6 +381,7 @@ class DesktopLookTest(unittest.TestCase):
             if high_contrast:
                 self.assertGreaterEqual(contrast(glyph, face), 7, "the text against the face")
                 self.assertGreaterEqual(contrast(frame, face), 7, f"the key's frame {hexed(frame)}")
+                self.focus_frame_follows_tab(m, text)
             greyed = []
             box = self.error_box_face(m, greyed)
             self.assertEqual(box, face, "the error box's face")
