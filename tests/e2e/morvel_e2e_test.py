@@ -414,6 +414,17 @@ class WindowTest(unittest.TestCase):
                         click_at(key.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
                         if caption == "=":
                             m.x.wait_for(lambda: m.lines()[1] in ("15", "0"), "the result")
+                        if caption == "=" and m.lines()[1] == "15":
+                            # A screen reader's point-to-character look-up over the result
+                            # finds each digit at the centre of the box it reports for it.
+                            line = next(n for n in m.nodes(pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)
+                                        if n.name == "結果").queryText()
+                            for i in range(line.characterCount):
+                                cx, cy, cw, ch = line.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)
+                                self.assertGreater(cw, 0, f"the box of character {i} at scale {scale}")
+                                self.assertEqual(line.getOffsetAtPoint(cx + cw // 2, cy + ch // 2,
+                                                                       pyatspi.DESKTOP_COORDS), i,
+                                                 f"character {i} at scale {scale}")
                     # The error box, a window of its own: its button placed in it, and pressed
                     # by a click at its reported centre.
                     box_window = m.x.wait_for(popups, "the error box's window")[0]
