@@ -16,12 +16,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -632,7 +634,8 @@ void AppTest::paletteForLook() {
 void AppTest::fusionLightIsTheToolkitsOwn() {
     // Where no platform theme hands a palette over (offscreen), the light look changes nothing.
     QPalette own = app::FusionLightPalette();
-    const QPalette toolkit = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette toolkit = fusion->standardPalette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const auto r = static_cast<QPalette::ColorRole>(role);
