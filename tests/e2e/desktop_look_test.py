@@ -440,10 +440,7 @@ class DesktopLookTest(unittest.TestCase):
                     try:
                         # The portal answers after the start: a moment for a palette to come.
                         time.sleep(1)
-                        pixels = self.faces(m, KDE_WINDOW)
-                        seven = KEYPAD.keys["7"]["rect"]
-                        key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
-                        glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+                        glyph, _ = self.key_colours(m, self.faces(m, KDE_WINDOW))
                         self.assertLess(sum(abs(a - b) for a, b in zip(glyph, KDE_TEXT)), 60,
                                         f"the text {hexed(glyph)}")
                         box = self.error_box_face(m)
@@ -473,10 +470,7 @@ class DesktopLookTest(unittest.TestCase):
                     f.write(KDE_NEW_ACCOUNT)
                 m = Morvel(x, MORVEL, KEYPAD, accessible=False)
                 try:
-                    pixels = self.faces(m, KDE_LIGHT_WINDOW)
-                    seven = KEYPAD.keys["7"]["rect"]
-                    key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
-                    glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
+                    glyph, _ = self.key_colours(m, self.faces(m, KDE_LIGHT_WINDOW))
                     self.assertLess(sum(abs(a - b) for a, b in zip(glyph, KDE_LIGHT_TEXT)), 60,
                                     f"the text {hexed(glyph)}")
                     name = "KDE new account" + ("" if portal == "gtk" else ", KDE's portal")
@@ -513,6 +507,7 @@ class DesktopLookTest(unittest.TestCase):
         proc.wait(timeout=20)
 
     def key_colours(self, m, pixels):
+        """The 7 key's text (its glyph's core) and frame (the middle of its left edge)."""
         seven = KEYPAD.keys["7"]["rect"]
         key = (seven[0], seven[1] + m.menu_height, seven[2], seven[3])
         glyph = pixels.farthest(key, pixels.at(key[0] + key[2] // 4, key[1] + 3))
