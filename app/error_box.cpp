@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "error_box.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,6 +49,15 @@ void FitToScreen(QMessageBox& box) {
     grid->addWidget(view, row, column, rows, columns);
 }
 
+void DisableActions(const QList<QAction*>& actions, std::vector<QPointer<QAction>>& disabled) {
+    for (QAction* action : actions) {
+        if (QMenu* menu = action->menu()) DisableActions(menu->actions(), disabled);
+        if (!action->isEnabled()) continue;
+        action->setEnabled(false);
+        disabled.emplace_back(action);
+    }
+}
+
 }  // namespace
 
 bool FitsInWidth(const QString& text, const QFont& font, int width) {
@@ -77,16 +89,24 @@ void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
     // controls are disabled while the box is open, so that they say so and do nothing.
     QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
     std::vector<QPointer<QWidget>> disabled;
+    std::vector<QPointer<QAction>> disabled_actions;
     if (owner) {
         for (QWidget* child : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (child->isWindow() || !child->isEnabled()) continue;
             child->setEnabled(false);
             disabled.emplace_back(child);
         }
+        // A menu bar's items and its menus' entries are actions, which keep their own state
+        // (and are reported by it) when the bar is disabled.
+        for (QMenuBar* bar : owner->findChildren<QMenuBar*>())
+            DisableActions(bar->actions(), disabled_actions);
     }
     box.exec();
     for (const QPointer<QWidget>& child : disabled) {
         if (child) child->setEnabled(true);
+    }
+    for (const QPointer<QAction>& action : disabled_actions) {
+        if (action) action->setEnabled(true);
     }
     if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
 }

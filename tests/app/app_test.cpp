@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMultiMap>
 #include <QPlainTextEdit>
@@ -140,6 +141,7 @@ private slots:
 
 private:
     ui::MainWindow* Window() { return w_->window.get(); }
+    QList<QAccessibleInterface*> MenuItems();
     QPushButton* Button(Key k) { return w_->Button(k); }
     // Arms a check of the next box; closes it with OK. Set before the click that opens it.
     void ExpectBox(std::function<void(QMessageBox*)> check) {
@@ -386,6 +388,21 @@ void AppTest::aLongMessageFitsOnTheScreen() {
     QVERIFY(seen_);
 }
 
+// The menu bar's titles and the entries of its menus, as the accessibility tree has them.
+QList<QAccessibleInterface*> AppTest::MenuItems() {
+    QList<QAccessibleInterface*> items;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Window()->menuBar());
+    for (int i = 0; bar && i < bar->childCount(); ++i) {
+        QAccessibleInterface* title = bar->child(i);
+        items.append(title);
+        for (int j = 0; j < title->childCount(); ++j) {  // its menu
+            QAccessibleInterface* menu = title->child(j);
+            for (int k = 0; k < menu->childCount(); ++k) items.append(menu->child(k));
+        }
+    }
+    return items;
+}
+
 void AppTest::keysAreBlockedWhileTheBoxIsOpen() {
     w_->Run(u"8 / 0");
     const auto at = [this](Key k) { return Button(k)->mapTo(Window(), QPoint(5, 5)); };
@@ -411,12 +428,19 @@ void AppTest::keysAreBlockedWhileTheBoxIsOpen() {
         QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
         QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
         QCOMPARE(boxes(), 1);
+        // The menu bar's every title and entry too, as a screen reader finds them.
+        for (QAccessibleInterface* item : MenuItems()) {
+            QVERIFY2(item->state().disabled, qPrintable(item->text(QAccessible::Name)));
+        }
     });
     w_->Run(u"=");
     QVERIFY(seen_);
     QCOMPARE(w_->ResultDisplay(), QStringLiteral("0"));
     QCOMPARE(w_->CalcSpace(), QStringLiteral("8 /"));
     QVERIFY(!QAccessible::queryAccessibleInterface(Button(Key::Digit7))->state().disabled);
+    for (QAccessibleInterface* item : MenuItems()) {
+        QVERIFY2(!item->state().disabled, qPrintable(item->text(QAccessible::Name)));
+    }
     // After the box, the next click is handled normally, and so is a screen reader's press.
     QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {}, at(Key::AllClear));
     QCOMPARE(w_->CalcSpace(), QString());
