@@ -90,8 +90,10 @@ public:
         }
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        if (name == pressAction()) return {Button()->shortcut().toString()};
-        return {};
+        // An entry for every action, empty where it has no key of its own: for none, Qt's
+        // AT-SPI bridge gives the accelerator instead (a default button's "Enter"), which a
+        // screen reader reads as a mnemonic and speaks its last letter.
+        return {name == pressAction() ? Button()->shortcut().toString() : QString()};
     }
 
 private:

@@ -432,6 +432,10 @@ class WindowTest(unittest.TestCase):
                     drawn = drawn_at(box_window)
                     near(box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), drawn, "the error box")
                     ok = next(n for n in m.nodes(pyatspi.ROLE_PUSH_BUTTON) if n.name == "OK")
+                    # No key binding that a screen reader would take for a mnemonic: OK has none.
+                    actions = ok.queryAction()
+                    self.assertEqual([(actions.getName(i), actions.getKeyBinding(i)) for i in range(actions.nActions)],
+                                     [("Press", ""), ("SetFocus", "")])
                     e = ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     self.assertTrue(drawn[0] <= e.x and e.x + e.width <= drawn[0] + drawn[2] + 1 and
                                     drawn[1] <= e.y and e.y + e.height <= drawn[1] + drawn[3] + 1,
