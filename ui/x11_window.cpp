@@ -27,6 +27,10 @@ const Atoms& StateAtoms(xcb_connection_t* c) {
     return atoms;
 }
 
+xcb_window_t Root(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 }  // namespace
 
 std::optional<WindowFacts> ReadFacts(QWindow* window) {
@@ -38,7 +42,7 @@ std::optional<WindowFacts> ReadFacts(QWindow* window) {
     const auto stateCookie = xcb_get_property(c, 0, w, a.state, XCB_ATOM_ATOM, 0, 64);
     const auto geometryCookie = xcb_get_geometry(c, w);
     const auto attributesCookie = xcb_get_window_attributes(c, w);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = Root(c);
     const auto placeCookie = xcb_translate_coordinates(c, w, root, 0, 0);
     const auto pointerCookie = xcb_query_pointer(c, root);
     const auto extentsCookie = xcb_get_property(c, 0, w, a.frameExtents, XCB_ATOM_CARDINAL, 0, 4);
@@ -91,7 +95,7 @@ std::vector<std::uint32_t> Items(xcb_connection_t* c, xcb_window_t w, xcb_atom_t
 // Whether the running window manager names this hint among what it supports; nothing where
 // none says what it supports.
 std::optional<bool> WindowManagerSupports(xcb_connection_t* c, const char* hint) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = Root(c);
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     // The check window names a live window manager; a stale list outlives its maker.
     const auto checkOf = [&](xcb_window_t w) -> xcb_window_t {
@@ -163,46 +167,51 @@ std::optional<xcb_window_t> TopOrdinaryWindow(xcb_connection_t* c, xcb_window_t 
     return XCB_WINDOW_NONE;
 }
 
+// A request to the window manager, as the EWMH and the ICCCM have clients send it: to the
+// root, for whoever redirects its children's requests.
+template <typename Event>
+void SendToWindowManager(xcb_connection_t* c, xcb_window_t root, const Event& event) {
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+xcb_client_message_event_t ClientMessage(xcb_window_t w, xcb_atom_t type) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = type;
+    return message;
+}
+
 }  // namespace
 
 void RequestLeaveBelow(QWindow* window) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return;
     xcb_connection_t* c = Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = w;
-    message.type = StateAtoms(c).state;
+    xcb_client_message_event_t message = ClientMessage(w, StateAtoms(c).state);
     message.data.data32[0] = 0;  // remove
     message.data.data32[1] = StateAtoms(c).below;
     message.data.data32[3] = 2;  // from the user's own act, as a pager sends it
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    SendToWindowManager(c, Root(c), message);
 }
 
 bool RequestTopOfLayer(QWindow* window) {
     const xcb_window_t w = XWindow(window);
     if (w == XCB_WINDOW_NONE) return false;
     xcb_connection_t* c = Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const xcb_window_t root = Root(c);
     if (WindowManagerSupports(c, "_NET_RESTACK_WINDOW") == true) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = w;
-        message.type = Atom(c, "_NET_RESTACK_WINDOW");
+        xcb_client_message_event_t message = ClientMessage(w, Atom(c, "_NET_RESTACK_WINDOW"));
         // Source 2, as a pager sends it: the press was the user's own act, and window managers
         // answer an application's restack (source 1) only by their focus-stealing rules.
         message.data.data32[0] = 2;
         message.data.data32[1] = XCB_WINDOW_NONE;  // no sibling: the top of its layer
         message.data.data32[2] = XCB_STACK_MODE_ABOVE;
-        xcb_send_event(c, 0, root, mask, reinterpret_cast<const char*>(&message));
-        xcb_flush(c);
+        SendToWindowManager(c, root, message);
         return true;
     }
     // Elsewhere, the restack the ICCCM gives a reparented window: a synthetic configure
@@ -218,8 +227,7 @@ bool RequestTopOfLayer(QWindow* window) {
     request.window = w;
     request.sibling = *top;
     request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
-    xcb_send_event(c, 0, root, mask, reinterpret_cast<const char*>(&request));
-    xcb_flush(c);
+    SendToWindowManager(c, root, request);
     return true;
 }
 
@@ -244,7 +252,7 @@ void WindowWatch::WatchReleases(bool on) {
            on ? std::uint32_t{XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
                               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE}
               : 0u};
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = Root(c);
     xcb_input_xi_select_events(c, root, 1, &mask.head);
     xcb_flush(c);
     watchingReleases_ = on;
